@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds, then runs the folder-walker benchmark under Wine in the build tree's
+# own prefix. Its last line is "walk/raw <ratio>".
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/build.sh" >/dev/null
+exec "$root/scripts/wine-run.sh" "$root/build/bench/bench_walk.exe"

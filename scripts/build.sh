@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds libjpeg and then the program and its tests
+# into build/. A second run reuses what the first built.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build
+"$root/scripts/setup.sh"
+"$root/scripts/build-libjpeg.sh" "$build"
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+      -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)" "$@"
+"$root/scripts/prefix.sh" "$build/wineprefix"

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs CTest with one wineserver kept alive for the whole run, so that each
+# test program starts quickly. Arguments go to ctest.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+export WINEPREFIX=$root/build/wineprefix
+export WINEDEBUG=-all
+"$root/scripts/prefix.sh" "$WINEPREFIX"
+wineserver -p
+# Start Wine's services now, away from CTest's pipes.
+wine wineboot >/dev/null 2>&1 </dev/null || true
+rc=0
+(cd "$root/build" && ctest --output-on-failure "$@") || rc=$?
+wineserver -k 2>/dev/null || true
+exit $rc

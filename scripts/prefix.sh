@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Makes a throwaway 32-bit Wine prefix at the given path (default: the build
+# tree's own). A fresh prefix links some user folders to the Linux home; every
+# symbolic link under drive_c is replaced by an empty folder before anything
+# runs there, so no walk of drive C: can reach files outside the prefix.
+#   prefix.sh [dir]            make the prefix if it is missing
+#   prefix.sh --copy src dst   make dst as a copy of the ready prefix src
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+cut_links() {
+  local drive=$1/drive_c
+  find "$drive" -type l -print0 | while IFS= read -r -d '' link; do
+    rm -f "$link"
+    mkdir -p "$link"
+  done
+}
+
+if [ "${1:-}" = "--copy" ]; then
+  src=$2; dst=$3
+  rm -rf "$dst"
+  cp -a "$src" "$dst"
+  cut_links "$dst"
+  exit 0
+fi
+
+prefix=${1:-$root/build/wineprefix}
+case "$prefix" in
+  "$HOME/.wine"|"$HOME/.wine/"*) echo "prefix.sh: refusing the home prefix" >&2; exit 1;;
+esac
+if [ -f "$prefix/.balayo-ready" ]; then
+  exit 0
+fi
+rm -rf "$prefix"
+mkdir -p "$(dirname "$prefix")"
+echo "prefix.sh: making the Wine prefix $prefix (about 15 s)"
+export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
+# No Mono or Gecko: the program needs neither, and their installers would ask.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wine wineboot -i >/dev/null 2>&1 || true
+wineserver -w
+cut_links "$prefix"
+touch "$prefix/.balayo-ready"

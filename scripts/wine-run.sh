@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in the build tree's own prefix (never the
+# user's), making that prefix first if it is missing.
+# Wine's background services (explorer, winedevice...) inherit the output of
+# the process that starts them and outlive it; if that output were CTest's
+# pipe, CTest would wait for them until its time-out. So the program's output
+# goes through a file, unless BALAYO_WINE_DIRECT is set (interactive runs).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+export WINEPREFIX=${BALAYO_WINEPREFIX:-$root/build/wineprefix}
+"$root/scripts/prefix.sh" "$WINEPREFIX" || exit 1
+export WINEARCH=win32
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml="
+if [ -n "${BALAYO_WINE_DIRECT:-}" ]; then
+  exec wine "$@"
+fi
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+wine "$@" >"$out" 2>&1 </dev/null
+rc=$?
+cat "$out"
+exit $rc

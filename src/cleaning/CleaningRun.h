@@ -1,0 +1,82 @@
+#pragma once
+// The cleaning run: reads the options, empties the chosen folders, sweeps
+// drive C: once per pattern slot, removes the registry backup cabinets, then
+// the trace steps, and reports its step, count and size texts to whoever
+// shows them. The main window owns one and binds its buttons to it.
+#include "components/Scrute.h"
+#include "options/OptionsFile.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class TCleaningRun {
+public:
+    TCleaningRun();
+    TCleaningRun(const TCleaningRun&) = delete;
+    TCleaningRun& operator=(const TCleaningRun&) = delete;
+
+    // Makes one run; returns when it is over. A start while a run is under
+    // way does nothing.
+    void RunCleaning();
+    // The stop command: ends the walk under way and the pattern sweep; files
+    // found later in the run are neither removed nor counted.
+    void StopCommand();
+    // What the quit command does to a run: the walk under way and the
+    // pattern sweep end, the remaining steps still take place.
+    void QuitCommand();
+    bool Running() const { return FRunning; }
+
+    // The walker's per-file handler.
+    void ScruteDossier1Fichier(TScruteDossier* Sender, const std::string& Nom);
+
+    TScruteDossier ScruteDossier1;
+    int FileCount = 0;
+    int64_t TotalSize = 0;
+    int PatternIndex = 1;
+    bool StopRequested = false;
+
+    static const std::array<const char*, 5> StepCaptions;
+
+    // The three report texts, and who is told when one changes.
+    const std::string& StepText() const { return FStepText; }
+    const std::string& CountText() const { return FCountText; }
+    const std::string& SizeText() const { return FSizeText; }
+    std::function<void()> OnTextsChanged;
+
+    // Called when a run ends at its confirmation step because the options
+    // were never confirmed: the owner shows the options window.
+    std::function<void()> OnOptionsNeeded;
+    // The steps that follow the registry-backup walk (typed addresses, other
+    // browsers, temporary subfolders, history store, URL cache).
+    std::function<void(TCleaningRun&)> OnTraceSteps;
+
+    // Where the run looks: the options file, and the drive that the pattern
+    // sweep walks. Tests point both into folders of their own.
+    std::string OptionsPath;
+    std::string SweepRoot = "c:\\";
+    TCleanOptions& Options;
+
+    // Sets the step text and tells the owner.
+    void SetStepText(const std::string& text);
+
+    // Runs one walk of the walker over a folder with a pattern.
+    void Walk(const std::string& folder, const std::string& pattern);
+
+private:
+    void SetCounters();
+
+    bool FRunning = false;
+    std::string FStepText = "Choisir d'abord les options...";
+    std::string FCountText = "0";
+    std::string FSizeText = "0 ko";
+};
+
+// The size text for a number of bytes: whole kilobytes and " ko".
+std::string SizeTextOf(int64_t bytes);
+
+// Folders that a folder target must never empty: a drive root, the Windows
+// folder, the system folder, a Program Files folder, the folder of the user
+// profiles or one user's profile root.
+bool IsProtectedFolder(const std::string& folder);

@@ -1,0 +1,57 @@
+#pragma once
+// The error types that the program raises. Every error is an exception; one
+// that escapes a handler is shown by the application's error box.
+#include "win/Win.h"
+#include <stdexcept>
+#include <string>
+
+namespace win {
+
+class Exception : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A system call failed; carries the system's own code and text.
+class EOSError : public Exception {
+public:
+    EOSError(DWORD code, const std::string& message) : Exception(message), code_(code) {}
+    DWORD Code() const { return code_; }
+
+private:
+    DWORD code_;
+};
+
+class EConvertError : public Exception { public: using Exception::Exception; };
+class EInvalidGraphic : public Exception { public: using Exception::Exception; };
+class ERegistryException : public Exception { public: using Exception::Exception; };
+class EIniFileException : public Exception { public: using Exception::Exception; };
+
+class EJpegError : public EInvalidGraphic {
+public:
+    EJpegError(int code, const std::string& message) : EInvalidGraphic(message), code_(code) {}
+    int Code() const { return code_; }
+
+private:
+    int code_;
+};
+
+class EOleSysError : public Exception {
+public:
+    EOleSysError(HRESULT hr, const std::string& message) : Exception(message), hr_(hr) {}
+    HRESULT Result() const { return hr_; }
+
+private:
+    HRESULT hr_;
+};
+
+// The system's text for an error code, without its trailing line break.
+std::string SysErrorMessage(DWORD code);
+
+[[noreturn]] void RaiseOSError(DWORD code);
+[[noreturn]] void RaiseLastOSError();
+
+// Raises EOleSysError for a failed COM result.
+void OleCheck(HRESULT hr);
+
+}  // namespace win

@@ -1,0 +1,130 @@
+#include "support/TestSupport.h"
+
+#include "win/Handle.h"
+
+#include <stdexcept>
+
+namespace test {
+
+TempDir::TempDir(const std::string& tag) {
+    char base[MAX_PATH];
+    ::GetTempPathA(sizeof base, base);
+    static unsigned counter = 0;
+    for (;;) {
+        std::string p = std::string(base) + "balayo-" + tag + "-" +
+                        std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++counter);
+        if (::CreateDirectoryA(p.c_str(), nullptr)) {
+            path_ = p;
+            return;
+        }
+        if (::GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot make " + p);
+    }
+}
+
+TempDir::~TempDir() {
+    RemoveTree(path_);
+}
+
+void RemoveTree(const std::string& folder) {
+    WIN32_FIND_DATAA fd;
+    win::UniqueFind find(::FindFirstFileA((folder + "\\*").c_str(), &fd));
+    if (find) {
+        do {
+            std::string name = fd.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string p = folder + "\\" + name;
+            ::SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL |
+                                                (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY));
+            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+                RemoveTree(p);
+            } else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                ::RemoveDirectoryA(p.c_str());  // a link: only the link goes
+            } else {
+                ::DeleteFileA(p.c_str());
+            }
+        } while (::FindNextFileA(find.get(), &fd));
+    }
+    find.reset();
+    ::RemoveDirectoryA(folder.c_str());
+}
+
+static void MakeParents(const std::string& path) {
+    size_t p = path.find_last_of('\\');
+    if (p == std::string::npos || p < 3) return;
+    std::string parent = path.substr(0, p);
+    if (::GetFileAttributesA(parent.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+    MakeParents(parent);
+    ::CreateDirectoryA(parent.c_str(), nullptr);
+}
+
+void MakeFile(const std::string& path, int64_t size, DWORD attributes) {
+    MakeParents(path);
+    win::UniqueFile f(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f) throw std::runtime_error("cannot make " + path);
+    if (size > 0) {
+        LARGE_INTEGER li;
+        li.QuadPart = size;
+        ::SetFilePointerEx(f.get(), li, nullptr, FILE_BEGIN);
+        ::SetEndOfFile(f.get());
+    }
+    f.reset();
+    if (attributes) ::SetFileAttributesA(path.c_str(), attributes);
+}
+
+void MakeFolder(const std::string& path, DWORD attributes) {
+    MakeParents(path + "\\x");
+    if (attributes) ::SetFileAttributesA(path.c_str(), attributes);
+}
+
+bool Exists(const std::string& path) {
+    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string ReadAll(const std::string& path) {
+    win::UniqueFile f(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+    if (!f) throw std::runtime_error("cannot read " + path);
+    std::string out;
+    char buf[4096];
+    DWORD n = 0;
+    while (::ReadFile(f.get(), buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
+    return out;
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    MakeParents(path);
+    win::UniqueFile f(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f) throw std::runtime_error("cannot write " + path);
+    DWORD n = 0;
+    ::WriteFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+}
+
+std::vector<ShownBox>& ShownBoxes() {
+    static std::vector<ShownBox> boxes;
+    return boxes;
+}
+
+int RecordMessageBox(const std::string& text, const std::string& caption, UINT flags) {
+    ShownBoxes().push_back({text, caption, flags});
+    return IDOK;
+}
+
+std::string UnixPathOf(const std::string& windowsPath) {
+    // wine_get_unix_file_name lives in kernel32 under Wine only.
+    using Fn = char*(__cdecl*)(const wchar_t*);
+    HMODULE k = ::GetModuleHandleA("kernel32.dll");
+    auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(k, "wine_get_unix_file_name")));
+    if (!fn) return std::string();
+    wchar_t wide[MAX_PATH * 2];
+    ::MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide, MAX_PATH * 2);
+    char* unix = fn(wide);
+    if (!unix) return std::string();
+    std::string out = unix;
+    ::HeapFree(::GetProcessHeap(), 0, unix);
+    return out;
+}
+
+}  // namespace test

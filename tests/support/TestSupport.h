@@ -1,0 +1,52 @@
+#pragma once
+// What the test programs share: throwaway folders, fixture files, and the
+// recorder that stands in for message boxes.
+#include "win/Win.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test {
+
+// A new empty folder under the system's temporary folder, removed with
+// everything in it when the object goes away. Removal never follows a
+// junction or link: it unlinks them.
+class TempDir {
+public:
+    explicit TempDir(const std::string& tag = "t");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // Path() + "\" + relative
+    std::string operator/(const std::string& relative) const { return path_ + "\\" + relative; }
+
+private:
+    std::string path_;
+};
+
+void RemoveTree(const std::string& folder);
+
+// Makes the file with `size` bytes, creating the folders on its way, and
+// gives it the attributes when they are not 0.
+void MakeFile(const std::string& path, int64_t size = 1, DWORD attributes = 0);
+void MakeFolder(const std::string& path, DWORD attributes = 0);
+bool Exists(const std::string& path);
+std::string ReadAll(const std::string& path);
+void WriteAll(const std::string& path, const std::string& bytes);
+
+// Message boxes shown while a test runs, oldest first.
+struct ShownBox {
+    std::string text, caption;
+    UINT flags;
+};
+std::vector<ShownBox>& ShownBoxes();
+int RecordMessageBox(const std::string& text, const std::string& caption, UINT flags);
+
+// Turns a Windows path of the prefix's drive C: into the Linux path of the
+// same file, for tests that make links the way the prefix's own links are.
+std::string UnixPathOf(const std::string& windowsPath);
+
+}  // namespace test
