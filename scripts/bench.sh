@@ -3,5 +3,6 @@
 # own prefix. Its last line is "walk/raw <ratio>".
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BALAYO_BUILD:-$root/build}
 "$root/scripts/build.sh" >/dev/null
-exec "$root/scripts/wine-run.sh" "$root/build/bench/bench_walk.exe"
+exec "$root/scripts/wine-run.sh" "$build/bench/bench_walk.exe"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds libjpeg and then the program and its tests
-# into build/. A second run reuses what the first built.
+# into build/ (or $BALAYO_BUILD). A second run reuses what the first built.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build
+build=${BALAYO_BUILD:-$root/build}
 "$root/scripts/setup.sh"
 "$root/scripts/build-libjpeg.sh" "$build"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \

@@ -3,13 +3,14 @@
 # test program starts quickly. Arguments go to ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-export WINEPREFIX=$root/build/wineprefix
+build=${BALAYO_BUILD:-$root/build}
+export WINEPREFIX=$build/wineprefix
 export WINEDEBUG=-all
 "$root/scripts/prefix.sh" "$WINEPREFIX"
 wineserver -p
 # Start Wine's services now, away from CTest's pipes.
 wine wineboot >/dev/null 2>&1 </dev/null || true
 rc=0
-(cd "$root/build" && ctest --output-on-failure "$@") || rc=$?
+(cd "$build" && ctest --output-on-failure "$@") || rc=$?
 wineserver -k 2>/dev/null || true
 exit $rc

@@ -24,7 +24,7 @@ if [ "${1:-}" = "--copy" ]; then
   exit 0
 fi
 
-prefix=${1:-$root/build/wineprefix}
+prefix=${1:-${BALAYO_BUILD:-$root/build}/wineprefix}
 case "$prefix" in
   "$HOME/.wine"|"$HOME/.wine/"*) echo "prefix.sh: refusing the home prefix" >&2; exit 1;;
 esac

@@ -7,7 +7,7 @@
 # goes through a file, unless BALAYO_WINE_DIRECT is set (interactive runs).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-export WINEPREFIX=${BALAYO_WINEPREFIX:-$root/build/wineprefix}
+export WINEPREFIX=${BALAYO_WINEPREFIX:-${BALAYO_BUILD:-$root/build}/wineprefix}
 "$root/scripts/prefix.sh" "$WINEPREFIX" || exit 1
 export WINEARCH=win32
 export WINEDEBUG=${WINEDEBUG:--all}
