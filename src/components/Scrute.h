@@ -13,6 +13,12 @@ class TScruteDossier;
 using TScruteEvent = std::function<void(TScruteDossier* Sender, const std::string& Nom)>;
 using TNotifyEvent = std::function<void(TScruteDossier* Sender)>;
 
+// Whether a file name matches a wildcard pattern ("*" any run of characters,
+// "?" one character), without regard to case, the way the system's directory
+// search matches long names. Trailing dots and stars of the pattern match
+// nothing, so "*.*" takes every name.
+bool WildcardMatch(const char* name, const char* pattern);
+
 class TScruteDossier {
 public:
     TScruteDossier();
@@ -47,7 +53,6 @@ public:
 
 private:
     void WalkFolder(int32_t Level, std::string Folder, bool Recurse, const std::string& Pattern);
-    void ScanFiles(std::string Folder, const std::string& Pattern);
     void LetMessagesThrough();
 
     std::string FCurrentPath;

@@ -127,4 +127,20 @@ std::string UnixPathOf(const std::string& windowsPath) {
     return out;
 }
 
+bool MakeUnixLink(const std::string& link, const std::string& target) {
+    std::string l = UnixPathOf(link), t = UnixPathOf(target);
+    if (l.empty() || t.empty()) return false;
+    std::string cmd = "/bin/ln -s \"" + t + "\" \"" + l + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!::CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    ::WaitForSingleObject(pi.hProcess, 10000);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    for (int i = 0; i < 50 && !Exists(link); ++i) ::Sleep(20);
+    return Exists(link);
+}
+
 }  // namespace test

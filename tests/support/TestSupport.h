@@ -49,4 +49,10 @@ int RecordMessageBox(const std::string& text, const std::string& caption, UINT f
 // same file, for tests that make links the way the prefix's own links are.
 std::string UnixPathOf(const std::string& windowsPath);
 
+// Makes `link` a Unix symbolic link to the folder `target` (both Windows
+// paths inside the prefix), the way the prefix's own links into the Linux
+// home are made: Windows programs see it as a folder with the reparse-point
+// attribute. Runs /bin/ln, which Wine starts as a Unix program.
+bool MakeUnixLink(const std::string& link, const std::string& target);
+
 }  // namespace test

@@ -1,0 +1,295 @@
+#include "cleaning/CleaningRun.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A cleaning run confined to a folder of the test: its options file lives
+// there and its pattern sweep walks "drive" there instead of C:.
+struct Fixture {
+    test::TempDir dir{"run"};
+    TCleaningRun run;
+    std::vector<std::string> steps;
+    bool optionsShown = false;
+
+    Fixture() {
+        run.OptionsPath = dir / "options.ini";
+        run.SweepRoot = dir / "drive\\";
+        test::MakeFolder(dir / "drive");
+        run.OnTextsChanged = [this] {
+            if (steps.empty() || steps.back() != run.StepText()) steps.push_back(run.StepText());
+        };
+        run.OnOptionsNeeded = [this] { optionsShown = true; };
+        CleanOptions = TCleanOptions();
+        CleanOptions.OptionsConfirmed = true;
+    }
+    ~Fixture() { CleanOptions = TCleanOptions(); }
+
+    void Options(const std::string& body) { test::WriteAll(dir / "options.ini", body); }
+};
+
+}  // namespace
+
+TEST(CleaningRun, BeforeTheOptionsAreConfirmedItOnlyResetsTheCountersAndAsksForTheOptions) {
+    Fixture f;
+    CleanOptions.OptionsConfirmed = false;
+    test::MakeFile(f.dir / "cache\\a.txt");
+    f.Options("[Dossiers]\r\nCache=" + (f.dir / "cache") + "\r\n");
+    f.run.RunCleaning();
+    EXPECT_TRUE(f.optionsShown);
+    EXPECT_TRUE(test::Exists(f.dir / "cache\\a.txt"));
+    EXPECT_EQ(f.run.StepText(), "Choisir d'abord les options...");
+    EXPECT_EQ(f.run.CountText(), "0");
+    EXPECT_EQ(f.run.SizeText(), "0 ko");
+    EXPECT_EQ(CleanOptions.Cache, "");  // the file was not read
+}
+
+TEST(CleaningRun, EmptiesFoldersSweepsPatternsAndRemovesCabinets) {
+    Fixture f;
+    const std::string cache = f.dir / "cache", temp = f.dir / "temp", sbdr = f.dir / "sysbckup";
+    test::MakeFile(cache + "\\page.htm", 2048);
+    test::MakeFile(cache + "\\sub\\img.gif", 1024);
+    test::MakeFile(cache + "\\index.dat", 5000);     // spared
+    test::MakeFile(cache + "\\sub\\Index.dat", 1024);  // not the same name: removed
+    test::MakeFile(temp + "\\ro.txt", 1024, FILE_ATTRIBUTE_READONLY);
+    test::MakeFile(temp + "\\hs.txt", 1024, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    test::MakeFile(f.dir / "drive\\docs\\report.doc", 1000);  // no pattern matches it
+    test::MakeFile(f.dir / "drive\\docs\\old.bak", 1024);
+    test::MakeFile(f.dir / "drive\\x\\y\\z.tmp", 1024);
+    test::MakeFile(sbdr + "\\rb001.cab", 1024);
+    test::MakeFile(sbdr + "\\keep.txt", 10);
+    f.Options("[Dossiers]\r\nCache=" + cache + "\r\nTemp=" + temp + "\r\nSbdr=" + sbdr +
+              "\r\n[Fichiers]\r\nxt1=*.tmp\r\nxt2=*.bak\r\n[config]\r\nparam=\r\n");
+
+    f.run.RunCleaning();
+
+    for (const std::string& gone : {cache + "\\page.htm", cache + "\\sub\\img.gif",
+                                    cache + "\\sub\\Index.dat", temp + "\\ro.txt", temp + "\\hs.txt",
+                                    f.dir / "drive\\docs\\old.bak", f.dir / "drive\\x\\y\\z.tmp",
+                                    sbdr + "\\rb001.cab"})
+        EXPECT_FALSE(test::Exists(gone)) << gone;
+    for (const std::string& kept : {cache + "\\index.dat", f.dir / "drive\\docs\\report.doc",
+                                    sbdr + "\\keep.txt"})
+        EXPECT_TRUE(test::Exists(kept)) << kept;
+
+    EXPECT_EQ(f.run.FileCount, 8);
+    EXPECT_EQ(f.run.TotalSize, 2048 + 7 * 1024);
+    EXPECT_EQ(f.run.CountText(), "8");
+    EXPECT_EQ(f.run.SizeText(), "9 ko");
+    EXPECT_EQ(f.steps, (std::vector<std::string>{
+                           "Choisir d'abord les options...",
+                           "Suppression du cache Internet Explorer",
+                           "Suppression des fichiers temporaires",
+                           "Recherche des fichiers *.tmp",
+                           "Recherche des fichiers *.bak",
+                           "Fichiers effacés !",
+                       }));
+    EXPECT_EQ(CleanOptions.Cache, cache);  // the run read the file into CleanOptions
+}
+
+TEST(CleaningRun, StepCaptionsFollowTheFolderOrder) {
+    Fixture f;
+    const char* keys[] = {"Cache", "History", "Recent", "Cookies", "Temp"};
+    std::string body = "[Dossiers]\r\n";
+    for (const char* k : keys) body += std::string(k) + "=" + (f.dir / k) + "\r\n";
+    f.Options(body);
+    f.run.RunCleaning();
+    std::vector<std::string> expected = {"Choisir d'abord les options..."};
+    for (const char* c : TCleaningRun::StepCaptions) expected.push_back(c);
+    expected.push_back("Fichiers effacés !");
+    EXPECT_EQ(f.steps, expected);
+}
+
+TEST(CleaningRun, ARunThatFindsNothing) {
+    Fixture f;  // no options file at all
+    f.run.FileCount = 3;
+    f.run.RunCleaning();
+    EXPECT_EQ(f.run.CountText(), "0");
+    EXPECT_EQ(f.run.SizeText(), "0 ko");
+    EXPECT_EQ(f.run.FileCount, 0);
+    EXPECT_EQ(f.run.StepText(), "Fichiers effacés !");
+}
+
+TEST(CleaningRun, AFileThatCannotBeDeletedIsNotCountedAndKeepsItsAttributes) {
+    Fixture f;
+    const std::string busy = f.dir / "temp\\busy.txt";
+    test::MakeFile(busy, 4096, FILE_ATTRIBUTE_READONLY);
+    test::MakeFile(f.dir / "temp\\free.txt", 1024);
+    f.Options("[Dossiers]\r\nTemp=" + (f.dir / "temp") + "\r\n");
+    HANDLE h = ::CreateFileA(busy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    f.run.RunCleaning();
+    ::CloseHandle(h);
+    EXPECT_TRUE(test::Exists(busy));
+    EXPECT_TRUE(::GetFileAttributesA(busy.c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(f.run.FileCount, 1);
+    EXPECT_EQ(f.run.TotalSize, 1024);
+    ::SetFileAttributesA(busy.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(CleaningRun, SizesAbove4GiBAreAddedWhole) {
+    Fixture f;
+    const int64_t big = 5LL * 1024 * 1024 * 1024;
+    test::MakeFile(f.dir / "temp\\huge.iso", big);
+    test::MakeFile(f.dir / "temp\\small.txt", 2048);
+    f.Options("[Dossiers]\r\nTemp=" + (f.dir / "temp") + "\r\n");
+    f.run.RunCleaning();
+    EXPECT_EQ(f.run.TotalSize, big + 2048);
+    EXPECT_EQ(f.run.SizeText(), "5242882 ko");
+}
+
+TEST(CleaningRun, UnsafePatternSlotsAreNotSearched) {
+    Fixture f;
+    test::MakeFile(f.dir / "drive\\a.txt");
+    test::MakeFile(f.dir / "drive\\sub\\b.dat");
+    test::MakeFile(f.dir / "outside.dat");
+    f.Options("[Fichiers]\r\nxt11=*.*\r\nxt12=*\r\nxt13=..\\*.dat\r\nxt14=c:*.txt\r\n"
+              "xt15=sub\\*.dat\r\nxt16=?*.??*\r\nxt17=*.dat\r\n");
+    f.run.RunCleaning();
+    EXPECT_TRUE(test::Exists(f.dir / "drive\\a.txt"));
+    EXPECT_TRUE(test::Exists(f.dir / "outside.dat"));
+    EXPECT_FALSE(test::Exists(f.dir / "drive\\sub\\b.dat"));  // xt17 is an ordinary pattern
+    EXPECT_EQ(f.run.FileCount, 1);
+}
+
+TEST(CleaningRun, ProtectedFolders) {
+    char windows[MAX_PATH], system[MAX_PATH];
+    ::GetWindowsDirectoryA(windows, MAX_PATH);
+    ::GetSystemDirectoryA(system, MAX_PATH);
+    char profile[MAX_PATH] = {};
+    ::SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, 0, profile);
+    test::TempDir dir;
+    struct {
+        std::string folder;
+        bool protectedFolder;
+    } cases[] = {
+        {"c:\\", true},
+        {"C:", true},
+        {"d:\\", true},
+        {windows, true},
+        {std::string(windows) + "\\", true},
+        {system, true},
+        {"C:\\Program Files", true},
+        {profile, true},
+        {"C:\\users", true},
+        {"C:\\users\\someone", true},
+        {std::string(windows) + "\\TEMP", false},
+        {std::string(profile) + "\\Temp", false},
+        {dir.Path(), false},
+        {"C:\\Program Files\\Netscape\\Users", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsProtectedFolder(c.folder), c.protectedFolder) << c.folder;
+}
+
+namespace {
+
+// Runs a command given to the run's message pump at the first file found:
+// the way a button press reaches a run under way.
+void OnFirstFile(TCleaningRun& run, std::function<void()> command) {
+    auto fired = std::make_shared<bool>(false);
+    auto handler = run.ScruteDossier1.OnFichier;
+    run.ScruteDossier1.OnFichier = [&run, handler, fired, command](TScruteDossier* s,
+                                                                   const std::string& n) {
+        handler(s, n);
+        if (!*fired) {
+            *fired = true;
+            command();
+        }
+    };
+}
+
+}  // namespace
+
+TEST(CleaningRun, StopDuringTheFolderTargetsRemovesNothingMoreButWalksOn) {
+    Fixture f;
+    for (int i = 0; i < 5; ++i) test::MakeFile(f.dir / ("cache\\c" + std::to_string(i) + ".txt"));
+    test::MakeFile(f.dir / "temp\\t.txt");
+    test::MakeFile(f.dir / "drive\\p.tmp");
+    f.Options("[Dossiers]\r\nCache=" + (f.dir / "cache") + "\r\nTemp=" + (f.dir / "temp") +
+              "\r\n[Fichiers]\r\nxt1=*.tmp\r\nxt2=*.bak\r\n");
+    OnFirstFile(f.run, [&] { f.run.StopCommand(); });
+    f.run.RunCleaning();
+    EXPECT_EQ(f.run.FileCount, 1);
+    EXPECT_TRUE(test::Exists(f.dir / "temp\\t.txt"));
+    EXPECT_TRUE(test::Exists(f.dir / "drive\\p.tmp"));
+    // The later steps still went through their folders.
+    EXPECT_EQ(f.steps.back(), "Fichiers effacés !");
+    EXPECT_NE(std::find(f.steps.begin(), f.steps.end(), "Recherche des fichiers *.bak"), f.steps.end());
+    EXPECT_NE(std::find(f.steps.begin(), f.steps.end(), "Suppression des fichiers temporaires"),
+              f.steps.end());
+
+    // A new run removes and counts again.
+    f.run.ScruteDossier1.OnFichier = [&](TScruteDossier* s, const std::string& n) {
+        f.run.ScruteDossier1Fichier(s, n);
+    };
+    f.run.RunCleaning();
+    EXPECT_FALSE(test::Exists(f.dir / "temp\\t.txt"));
+    EXPECT_FALSE(test::Exists(f.dir / "drive\\p.tmp"));
+    EXPECT_EQ(f.run.FileCount, 6);
+}
+
+TEST(CleaningRun, StopDuringThePatternSweepSearchesNoFurtherPattern) {
+    Fixture f;
+    test::MakeFile(f.dir / "drive\\a.tmp");
+    test::MakeFile(f.dir / "drive\\b.tmp");
+    test::MakeFile(f.dir / "drive\\c.bak");
+    f.Options("[Fichiers]\r\nxt1=*.tmp\r\nxt2=*.bak\r\nxt9=*.$*\r\n");
+    OnFirstFile(f.run, [&] { f.run.StopCommand(); });
+    f.run.RunCleaning();
+    EXPECT_EQ(f.run.FileCount, 1);
+    EXPECT_TRUE(test::Exists(f.dir / "drive\\c.bak"));
+    EXPECT_EQ(f.steps, (std::vector<std::string>{"Choisir d'abord les options...",
+                                                 "Recherche des fichiers *.tmp",
+                                                 "Fichiers effacés !"}));
+}
+
+TEST(CleaningRun, QuitDuringTheSweepEndsItButTheRemainingStepsStillRemove) {
+    Fixture f;
+    test::MakeFile(f.dir / "drive\\a.tmp");
+    test::MakeFile(f.dir / "drive\\b.tmp");
+    test::MakeFile(f.dir / "drive\\c.bak");
+    test::MakeFile(f.dir / "sys\\r.cab");
+    bool traceSteps = false;
+    f.run.OnTraceSteps = [&](TCleaningRun&) { traceSteps = true; };
+    f.Options("[Dossiers]\r\nSbdr=" + (f.dir / "sys") + "\r\n[Fichiers]\r\nxt1=*.tmp\r\nxt2=*.bak\r\n");
+    OnFirstFile(f.run, [&] { f.run.QuitCommand(); });
+    f.run.RunCleaning();
+    EXPECT_EQ(f.run.FileCount, 2);  // the first .tmp, and the cabinet
+    EXPECT_TRUE(test::Exists(f.dir / "drive\\c.bak"));
+    EXPECT_FALSE(test::Exists(f.dir / "sys\\r.cab"));
+    EXPECT_FALSE(f.run.StopRequested);
+    EXPECT_TRUE(traceSteps);
+    EXPECT_EQ(f.run.StepText(), "Fichiers effacés !");
+}
+
+TEST(CleaningRun, AStartWhileARunIsUnderWayDoesNothing) {
+    Fixture f;
+    test::MakeFile(f.dir / "temp\\a.txt");
+    test::MakeFile(f.dir / "temp\\b.txt");
+    f.Options("[Dossiers]\r\nTemp=" + (f.dir / "temp") + "\r\n");
+    int nestedSteps = 0;
+    OnFirstFile(f.run, [&] {
+        EXPECT_TRUE(f.run.Running());
+        size_t before = f.steps.size();
+        f.run.RunCleaning();
+        nestedSteps = static_cast<int>(f.steps.size() - before);
+    });
+    f.run.RunCleaning();
+    EXPECT_EQ(nestedSteps, 0);
+    EXPECT_EQ(f.run.FileCount, 2);
+    EXPECT_FALSE(f.run.Running());
+}
+
+TEST(CleaningRun, SizeText) {
+    struct {
+        int64_t bytes;
+        const char* text;
+    } cases[] = {{0, "0 ko"}, {1023, "0 ko"}, {1024, "1 ko"}, {1536, "1 ko"},
+                 {5LL << 30, "5242880 ko"}};
+    for (const auto& c : cases) EXPECT_EQ(SizeTextOf(c.bytes), c.text);
+}
