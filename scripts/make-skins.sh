@@ -93,11 +93,12 @@ size_of() {
 }
 
 im -size "$main_size" xc:black -fill white -draw "$main_ellipse" "$tmp/main-mask.png"
-im -size "$opt_size" xc:black -fill white -draw "$opt_round" "$tmp/opt-mask.png"
 
 # ---------------------------------------------------------------------------
-# Drawing helpers. Each appends ImageMagick arguments to the array "a"; they
-# draw over the image that is last in the list.
+# Drawing helpers. Each appends ImageMagick arguments to the array "a" and
+# draws over the one image that the list holds. ImageMagick 6 keeps settings
+# such as -stroke, -gravity and -geometry across parentheses and for every
+# later operator, so a helper that sets one puts it back.
 
 # shape SIZE GRADIENT DRAW: a shape filled with a top-to-bottom gradient
 # ("#top-#bottom"), over the image (same size, at 0,0).
@@ -132,7 +133,7 @@ ctext() {
 # icon FILE DX DY: a picture centred on the image, moved by DX,DY.
 icon() {
   a+=( "$1" -gravity center -geometry "$(printf '%+d%+d' "$2" "$3")"
-       -compose Over -composite +gravity )
+       -compose Over -composite +gravity +geometry )
 }
 
 # title FONT SIZE GRAVITY X Y WORD COLOUR [WORD COLOUR]: a title with a soft
@@ -144,7 +145,7 @@ title() {
   [ $# -ge 4 ] && a+=( -size "$((pt / 3))x1" xc:none +size -fill "$4" label:"$3" +append )
   a+=( \( +clone -background "#000814" -shadow 70x2+1+2 \) +swap
           -background none -layers merge +repage \)
-       -gravity "$grav" -geometry "+$x+$y" -compose Over -composite +gravity )
+       -gravity "$grav" -geometry "+$x+$y" -compose Over -composite +gravity +geometry )
 }
 
 # save FILE: writes the image as a skin wants it, by the file's extension:
@@ -292,7 +293,7 @@ face_tile() {
   fi
   a+=( -fill "$bar" -draw "roundrectangle 7,$((h - 11 + dy)) $((w - 8)),$((h - 9 + dy)) 1,1" )
   line "$edge" "$sw" "$r"
-  local iy=$(( -h * 20 / 100 + dy )) ty=$(( h * 15 / 100 + dy ))
+  local iy=$(( -h * 20 / 100 + dy )) ty=$(( h * 15 / 100 - 1 + dy ))
   icon "$pic" 0 "$iy"
   ctext "$bold" 12 "rgba(0,0,0,0.55)" 1 $((ty + 1)) "$word"
   ctext "$bold" 12 "#f5f1e8" 0 "$ty" "$word"
@@ -345,7 +346,7 @@ opt_labels() {
     text "$sans" 11 "$t" 137 $((${y%% *} + 12)) "${y#* }"
   done
   # The edit box stands at 24,245 (150 x 21).
-  text "$sans" 10 "$hint" 24 238 "séparées par « ; »  (ex. *.dmp;*.syd)"
+  text "$sans" 10 "$hint" 24 238 "séparées par « ; »  (ex. *.dmp;*.wbk)"
   # Browsers, then traces: boxes at x 216.
   for y in "76 Cache d'Internet Explorer" "91 Netscape" "106 Opera" \
            "156 Historique des URL" "171 Adresses tapées" "187 Documents récents" \
@@ -458,7 +459,7 @@ ardoise() {
              \( -size "$s" xc:black -fill white -draw "$paper" \) -compose Multiply -composite \)
           -alpha off -compose CopyOpacity -composite \) -compose Over -composite )
   a+=( \( -size "$s" xc:none -fill none -stroke "#e39a4a" -strokewidth 1.5
-          -draw "path 'M 0,178 Q 197,158 395,178'"
+          -draw "path 'M 0,178 Q 197,158 395,178'" -stroke none
           \( -size "$s" xc:black -fill white -draw "$paper" -alpha copy \) -compose DstIn -composite \)
        -compose Over -composite )
   title "$serif" 27 North 0 46 "Balayo" "#f5f1e8" "2001" "#f0a050"
