@@ -431,7 +431,7 @@ slate() {
   local w=${1%x*} h=${1#*x}
   a+=( \( -size "$1" gradient:"#5b6672-#2a3138"
           \( -size "$((w / 8))x$h" xc:gray50 -seed 11 +noise Random -colorspace Gray
-             -resize "$1!" -blur 0x0.6 +level 42%,58% \)
+             -resize "$1!" -blur 0x0.6 +level "42%,58%" \)
           -compose Overlay -composite
           \( -size "$1" xc:black -fill white -draw "$2" \)
           -alpha off -compose CopyOpacity -composite \)
