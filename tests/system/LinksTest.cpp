@@ -14,7 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
+
+// Names in failure reports.
+static void PrintTo(TLinkOutcome o, std::ostream* os) {
+    const char* names[] = {"Made", "NotSaved", "NameTooLong", "NoFolder", "NoQuickLaunch"};
+    *os << names[static_cast<int>(o)];
+}
 
 namespace {
 

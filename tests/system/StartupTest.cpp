@@ -12,7 +12,14 @@
 #include <shlwapi.h>
 
 #include <optional>
+#include <ostream>
 #include <vector>
+
+// Names in failure reports.
+static void PrintTo(TStartupOutcome o, std::ostream* os) {
+    const char* names[] = {"AllUsers", "CurrentUser", "Failed"};
+    *os << names[static_cast<int>(o)];
+}
 
 namespace {
 
