@@ -4,8 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BALAYO_BUILD:-$root/build}
-export WINEPREFIX=$build/wineprefix
-export WINEDEBUG=-all
+source "$root/scripts/wine-env.sh"
 "$root/scripts/prefix.sh" "$WINEPREFIX"
 wineserver -p
 # Start Wine's services now, away from CTest's pipes.

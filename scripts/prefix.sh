@@ -24,7 +24,8 @@ if [ "${1:-}" = "--copy" ]; then
   exit 0
 fi
 
-prefix=${1:-${BALAYO_BUILD:-$root/build}/wineprefix}
+source "$root/scripts/wine-env.sh"
+prefix=${1:-$WINEPREFIX}
 case "$prefix" in
   "$HOME/.wine"|"$HOME/.wine/"*) echo "prefix.sh: refusing the home prefix" >&2; exit 1;;
 esac
@@ -34,9 +35,9 @@ fi
 rm -rf "$prefix"
 mkdir -p "$(dirname "$prefix")"
 echo "prefix.sh: making the Wine prefix $prefix (about 15 s)"
-export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
-# No Mono or Gecko: the program needs neither, and their installers would ask.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko (the program needs neither, and their installers would
+# ask), and no menu builder (wine-env.sh).
+export WINEPREFIX=$prefix
 wine wineboot -i >/dev/null 2>&1 || true
 wineserver -w
 cut_links "$prefix"

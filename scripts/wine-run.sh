@@ -7,11 +7,8 @@
 # goes through a file, unless BALAYO_WINE_DIRECT is set (interactive runs).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-export WINEPREFIX=${BALAYO_WINEPREFIX:-${BALAYO_BUILD:-$root/build}/wineprefix}
+source "$root/scripts/wine-env.sh"
 "$root/scripts/prefix.sh" "$WINEPREFIX" || exit 1
-export WINEARCH=win32
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml="
 if [ -n "${BALAYO_WINE_DIRECT:-}" ]; then
   exec wine "$@"
 fi

@@ -1,5 +1,8 @@
 #include "cleaning/CleaningRun.h"
 
+#include "cleaning/Traces.h"
+#include "win/Errors.h"
+
 #include "win/Handle.h"
 #include "win/Strings.h"
 #include "win/Win.h"
@@ -73,6 +76,21 @@ TCleaningRun::TCleaningRun() : OptionsPath(OptionsFilePath()), Options(CleanOpti
     ScruteDossier1.OnFichier = [this](TScruteDossier* sender, const std::string& nom) {
         ScruteDossier1Fichier(sender, nom);
     };
+    IECache1.SetFilterOptions(kDefaultFilterOptions);
+    IECache1.SearchPattern = spAll;
+    OnTraceSteps = RunTraceSteps;
+}
+
+// {3C374A40-BAE4-11CF-BF7D-00AA006946EE}: the system's URL history object.
+static const CLSID kCLSID_CUrlHistory = {
+    0x3C374A40, 0xBAE4, 0x11CF, {0xBF, 0x7D, 0x00, 0xAA, 0x00, 0x69, 0x46, 0xEE}};
+
+void TCleaningRun::ClearHistoryStore() {
+    win::ComPtr<IUrlHistoryStg2> store;
+    win::OleCheck(::CoCreateInstance(kCLSID_CUrlHistory, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IUrlHistoryStg2, store.put_void()));
+    HistoryStore = std::move(store);
+    HistoryStore->ClearHistory();  // what it answers changes nothing for the run
 }
 
 void TCleaningRun::SetStepText(const std::string& text) {

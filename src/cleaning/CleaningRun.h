@@ -3,8 +3,12 @@
 // drive C: once per pattern slot, removes the registry backup cabinets, then
 // the trace steps, and reports its step, count and size texts to whoever
 // shows them. The main window owns one and binds its buttons to it.
+#include "components/IECache.h"
 #include "components/Scrute.h"
 #include "options/OptionsFile.h"
+#include "win/Com.h"
+
+#include <urlhist.h>
 
 #include <array>
 #include <cstdint>
@@ -32,6 +36,8 @@ public:
     void ScruteDossier1Fichier(TScruteDossier* Sender, const std::string& Nom);
 
     TScruteDossier ScruteDossier1;
+    // The system's URL cache, emptied at the end of every run.
+    TIECache IECache1;
     int FileCount = 0;
     int64_t TotalSize = 0;
     int PatternIndex = 1;
@@ -49,8 +55,16 @@ public:
     // were never confirmed: the owner shows the options window.
     std::function<void()> OnOptionsNeeded;
     // The steps that follow the registry-backup walk (typed addresses, other
-    // browsers, temporary subfolders, history store, URL cache).
+    // browsers, temporary subfolders, history store, URL cache): by default
+    // RunTraceSteps.
     std::function<void(TCleaningRun&)> OnTraceSteps;
+
+    // Empties the system's URL history store. The store's interface is kept
+    // until the run object goes away, and replaced by the next run's. COM
+    // must be initialised on this thread; a store that cannot be had raises
+    // win::EOleSysError.
+    void ClearHistoryStore();
+    win::ComPtr<IUrlHistoryStg2> HistoryStore;
 
     // Where the run looks: the options file, and the drive that the pattern
     // sweep walks. Tests point both into folders of their own.

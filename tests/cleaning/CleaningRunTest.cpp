@@ -24,6 +24,7 @@ struct Fixture {
             if (steps.empty() || steps.back() != run.StepText()) steps.push_back(run.StepText());
         };
         run.OnOptionsNeeded = [this] { optionsShown = true; };
+        run.OnTraceSteps = nullptr;  // tested on their own
         CleanOptions = TCleanOptions();
         CleanOptions.OptionsConfirmed = true;
     }
