@@ -1,10 +1,77 @@
 #include "win/App.h"
 
+#include "win/Forms.h"
+#include "win/Window.h"
+
+#include <memory>
+
 namespace win {
 
 TApplication& Application() {
     static TApplication app;
     return app;
+}
+
+namespace {
+
+// A window of no size that stands for the program on the task bar and owns
+// its windows, so that they have no button of their own.
+class TApplicationWindow : public TWindow {
+public:
+    TApplicationWindow() {
+        WindowParams p;
+        p.Style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
+        p.Left = ScreenWidth() / 2;
+        p.Top = ScreenHeight() / 2;
+        p.Text = Application().Title;
+        CreateHandle(p);
+    }
+    ~TApplicationWindow() override { DestroyHandle(); }
+
+protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override {
+        TForm* main = Application().MainForm;
+        switch (msg) {
+        case WM_CLOSE:
+            // "Close" on the task-bar button closes the main window.
+            if (main) main->Close();
+            return 0;
+        case WM_SETFOCUS:
+            if (main && main->Visible()) ::SetFocus(main->Handle());
+            return 0;
+        }
+        return DefaultHandler(msg, wp, lp);
+    }
+};
+
+std::unique_ptr<TApplicationWindow>& ApplicationWindow() {
+    static std::unique_ptr<TApplicationWindow> window;
+    return window;
+}
+
+}  // namespace
+
+void TApplication::Initialize() {
+    if (ApplicationWindow()) return;
+    ApplicationWindow() = std::make_unique<TApplicationWindow>();
+    Handle = ApplicationWindow()->Handle();
+}
+
+void TApplication::SyncTitle() {
+    if (Handle) ::SetWindowTextA(Handle, Title.c_str());
+}
+
+void TApplication::CreateForm(TForm& form) {
+    Initialize();
+    SyncTitle();
+    if (!MainForm) MainForm = &form;
+    Guarded([&] { form.FormCreate(); });
+}
+
+void TApplication::MainFormShown() {
+    if (taskButtonShown_ || !Handle) return;
+    taskButtonShown_ = true;
+    ::ShowWindow(Handle, SW_SHOWNOACTIVATE);
 }
 
 bool TApplication::Dispatch(MSG& msg) {
@@ -35,6 +102,10 @@ bool TApplication::HandleMessage() {
 }
 
 void TApplication::Run() {
+    SyncTitle();
+    // A main window whose creation was cut short is shown now, and its
+    // showing takes place now.
+    if (MainForm && !MainForm->Visible()) Guarded([&] { MainForm->Show(); });
     while (!Terminated) HandleMessage();
 }
 
@@ -58,6 +129,10 @@ void TApplication::HandleUnknownException() {
 }
 
 bool TApplication::HelpCommand(UINT command, ULONG_PTR data) {
+    bool callHelp = true;
+    bool result = false;
+    if (OnHelp) result = OnHelp(command, data, callHelp);
+    if (!callHelp) return result;
     return ::WinHelpA(Handle, HelpFile.c_str(), command, data) != FALSE;
 }
 

@@ -9,30 +9,56 @@
 
 namespace win {
 
+class TForm;
+
 class TApplication {
 public:
     TApplication() = default;
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
+    // The title is the text of the task-bar button and the caption of the
+    // message boxes. The application's window takes it up when a window is
+    // created and when the message loop starts.
     std::string Title;
     std::string HelpFile;
     bool Terminated = false;
+
+    // Makes the application's window, which carries the task-bar button and
+    // owns the program's windows. A later call does nothing.
+    void Initialize();
+    // Makes `form` one of the application's windows: the first one becomes
+    // the main window. Then its creation handler runs; an error that escapes
+    // it is shown in the error box and the window lives on, as far as its
+    // creation got.
+    void CreateForm(TForm& form);
+    // The window whose closing ends the application.
+    TForm* MainForm = nullptr;
+    // Told by the main window when it is shown: the task-bar button appears
+    // with it the first time, and from then on only ShowWindow of Handle
+    // hides or shows it.
+    void MainFormShown();
 
     // Handles every message waiting in the queue, then returns.
     void ProcessMessages();
     // Handles one message, waiting for it; false once WM_QUIT has come.
     bool HandleMessage();
-    // The message loop: runs until the application is terminated.
+    // The message loop: shows the main window if its creation did not, then
+    // runs until the application is terminated.
     void Run();
+    // Asks the message loop to stop; whatever handler is under way returns
+    // first.
     void Terminate();
 
     // The standard error box: the error's message, the title as caption.
     void HandleException(const std::exception& e);
     void HandleUnknownException();
 
-    // Opens the help file with a WinHelp command.
+    // Opens the help file with a WinHelp command. OnHelp, when set, is asked
+    // first and may keep the help system out (callHelp := false); its answer
+    // is then the result.
     bool HelpCommand(UINT command, ULONG_PTR data);
+    std::function<bool(UINT command, ULONG_PTR data, bool& callHelp)> OnHelp;
 
     // The simple message box (text, title as caption, one OK button) and the
     // error box go through here. Tests replace the boxes with a recorder; the
@@ -42,12 +68,14 @@ public:
         MessageBoxHook;
     int MessageBox(const std::string& text, const std::string& caption, UINT flags);
 
-    // Window whose task-bar button stands for the application (set by the
-    // main window once it exists).
+    // The application's window: its task-bar button stands for the program
+    // (made by Initialize).
     HWND Handle = nullptr;
 
 private:
     bool Dispatch(MSG& msg);
+    void SyncTitle();
+    bool taskButtonShown_ = false;
 };
 
 TApplication& Application();

@@ -26,6 +26,8 @@ class EConvertError : public Exception { public: using Exception::Exception; };
 class EInvalidGraphic : public Exception { public: using Exception::Exception; };
 class ERegistryException : public Exception { public: using Exception::Exception; };
 class EIniFileException : public Exception { public: using Exception::Exception; };
+// A file that could not be opened for reading ("Impossible d'ouvrir le fichier %s").
+class EFOpenError : public Exception { public: using Exception::Exception; };
 
 class EJpegError : public EInvalidGraphic {
 public:

@@ -1,0 +1,331 @@
+#include "win/Controls.h"
+
+#include "win/App.h"
+#include "win/Errors.h"
+
+namespace win {
+
+// ---------------------------------------------------------------------------
+// TImage
+
+TImage::TImage(TForm& parent, int left, int top, int width, int height)
+    : TControl(parent, left, top, width, height) {
+    Picture.OnChange = [this] { Invalidate(); };
+}
+
+void TImage::SetCenter(bool center) {
+    center_ = center;
+    Invalidate();
+}
+
+void TImage::SetTransparent(bool transparent) {
+    transparent_ = transparent;
+    Invalidate();
+}
+
+void TImage::Paint(HDC dc) {
+    if (Picture.Empty()) return;
+    int x = 0, y = 0;
+    if (center_) {
+        x = (Width() - Picture.Width()) / 2;
+        y = (Height() - Picture.Height()) / 2;
+    }
+    Picture.Draw(dc, x, y, transparent_);
+}
+
+// ---------------------------------------------------------------------------
+// TLabel
+
+TLabel::TLabel(TForm& parent, int left, int top, int width, int height, const std::string& caption)
+    : TControl(parent, left, top, width, height),
+      caption_(caption),
+      font_(CreateFontOf(fontSpec_)),
+      color_(::GetSysColor(COLOR_BTNFACE)) {}
+
+void TLabel::SetCaption(const std::string& caption) {
+    if (caption == caption_) return;
+    caption_ = caption;
+    Invalidate();
+}
+
+void TLabel::SetFont(const TFontSpec& font) {
+    fontSpec_ = font;
+    font_ = CreateFontOf(font);
+    Invalidate();
+}
+
+void TLabel::SetAlignment(TAlignment alignment) {
+    alignment_ = alignment;
+    Invalidate();
+}
+
+void TLabel::SetTransparent(bool transparent) {
+    transparent_ = transparent;
+    Invalidate();
+}
+
+void TLabel::SetColor(COLORREF color) {
+    color_ = color;
+    Invalidate();
+}
+
+void TLabel::Paint(HDC dc) {
+    RECT r = {0, 0, Width(), Height()};
+    if (!transparent_) {
+        UniqueBrush b(::CreateSolidBrush(color_));
+        ::FillRect(dc, &r, b.get());
+    }
+    HGDIOBJ old = ::SelectObject(dc, font_.get());
+    ::SetTextColor(dc, fontSpec_.Color);
+    ::SetBkMode(dc, TRANSPARENT);
+    UINT align = alignment_ == TAlignment::Center         ? DT_CENTER
+                 : alignment_ == TAlignment::RightJustify ? DT_RIGHT
+                                                          : DT_LEFT;
+    ::DrawTextA(dc, caption_.c_str(), static_cast<int>(caption_.size()), &r,
+                DT_EXPANDTABS | DT_NOPREFIX | align);
+    ::SelectObject(dc, old);
+}
+
+// ---------------------------------------------------------------------------
+// TCheckBox, TEdit, TButton
+
+TCheckBox::TCheckBox(TForm& parent, int left, int top, int width, int height,
+                     const std::string& caption)
+    : TWinControl(parent, "BUTTON", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, left, top, width,
+                  height, caption) {}
+
+bool TCheckBox::Checked() const {
+    return ::SendMessageA(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TCheckBox::SetChecked(bool checked) {
+    ::SendMessageA(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TCheckBox::Command(HWND, WORD code) {
+    if (code == BN_CLICKED && OnClick) OnClick();
+}
+
+TEdit::TEdit(TForm& parent, int left, int top, int width, int height)
+    : TWinControl(parent, "EDIT", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, left,
+                  top, width, height) {}
+
+void TEdit::Command(HWND, WORD code) {
+    if (code == EN_CHANGE && OnChange) OnChange();
+}
+
+TButton::TButton(TForm& parent, int left, int top, int width, int height,
+                 const std::string& caption)
+    : TWinControl(parent, "BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, left, top, width,
+                  height, caption) {}
+
+void TButton::Command(HWND, WORD code) {
+    if (code == BN_CLICKED && OnClick) OnClick();
+}
+
+// ---------------------------------------------------------------------------
+// TRadioGroup
+//
+// The radio buttons are children of the frame, so that they move and hide
+// with it and uncheck one another. The frame passes their notifications and
+// colour requests on to the form, which hands them back to this object.
+
+namespace {
+const char kRadioGroupProp[] = "Balayo.RadioGroup";
+}
+
+TRadioGroup::TRadioGroup(TForm& parent, int left, int top, int width, int height,
+                         const std::string& caption)
+    : TWinControl(parent, "BUTTON", WS_VISIBLE | BS_GROUPBOX, 0, left, top, width, height,
+                  caption) {
+    ::SetPropA(hwnd_, kRadioGroupProp, this);
+    frameProc_ = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProc)));
+}
+
+TRadioGroup::~TRadioGroup() {
+    if (Parent().Handle() && ::IsWindow(hwnd_)) {
+        ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(frameProc_));
+        ::RemovePropA(hwnd_, kRadioGroupProp);
+    }
+}
+
+LRESULT CALLBACK TRadioGroup::FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = static_cast<TRadioGroup*>(::GetPropA(hwnd, kRadioGroupProp));
+    if (!self) return ::DefWindowProcA(hwnd, msg, wp, lp);
+    switch (msg) {
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        return ::SendMessageA(::GetParent(hwnd), msg, wp, lp);
+    case WM_ERASEBKGND:
+        if (self->Color() != CLR_INVALID) {
+            RECT r;
+            ::GetClientRect(hwnd, &r);
+            UniqueBrush b(::CreateSolidBrush(self->Color()));
+            ::FillRect(reinterpret_cast<HDC>(wp), &r, b.get());
+            return 1;
+        }
+        break;
+    case WM_NCDESTROY: {
+        WNDPROC old = self->frameProc_;
+        ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+        ::RemovePropA(hwnd, kRadioGroupProp);
+        return ::CallWindowProcA(old, hwnd, msg, wp, lp);
+    }
+    }
+    return ::CallWindowProcA(self->frameProc_, hwnd, msg, wp, lp);
+}
+
+bool TRadioGroup::Owns(HWND hwnd) const {
+    if (hwnd == hwnd_) return true;
+    for (HWND b : buttons_)
+        if (b == hwnd) return true;
+    return false;
+}
+
+void TRadioGroup::SetItems(const std::vector<std::string>& items) {
+    for (HWND b : buttons_) ::DestroyWindow(b);
+    buttons_.clear();
+    items_ = items;
+    itemIndex_ = -1;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0);
+        HWND b = ::CreateWindowExA(WS_EX_NOPARENTNOTIFY, "BUTTON", items_[i].c_str(), style, 0, 0, 0,
+                                   0, hwnd_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(i + 1)),
+                                   ::GetModuleHandleA(nullptr), nullptr);
+        if (!b) RaiseLastOSError();
+        if (font_) ::SendMessageA(b, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        buttons_.push_back(b);
+    }
+    ArrangeButtons();
+}
+
+void TRadioGroup::ArrangeButtons() {
+    if (buttons_.empty()) return;
+    HDC dc = ::GetDC(hwnd_);
+    HGDIOBJ old = ::SelectObject(dc, font_ ? static_cast<HGDIOBJ>(font_) : ::GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICA tm = {};
+    ::GetTextMetricsA(dc, &tm);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(hwnd_, dc);
+    // One column under the caption, the rows sharing the height left.
+    const int n = static_cast<int>(buttons_.size());
+    const int room = Height() - tm.tmHeight - 5;
+    const int rowHeight = room > 0 ? room / n : tm.tmHeight;
+    const int top = tm.tmHeight + 1 + (room > 0 ? (room % n) / 2 : 0);
+    for (int i = 0; i < n; ++i)
+        ::SetWindowPos(buttons_[i], nullptr, 8, top + i * rowHeight, Width() - 12, rowHeight,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TRadioGroup::FontChanged(HFONT font) {
+    font_ = font;
+    TWinControl::FontChanged(font);
+    for (HWND b : buttons_) ::SendMessageA(b, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    ArrangeButtons();
+}
+
+void TRadioGroup::SetItemIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(buttons_.size())) index = -1;
+    itemIndex_ = index;
+    for (int i = 0; i < static_cast<int>(buttons_.size()); ++i)
+        ::SendMessageA(buttons_[i], BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+HWND TRadioGroup::ButtonOf(int index) const {
+    if (index < 0 || index >= static_cast<int>(buttons_.size())) return nullptr;
+    return buttons_[index];
+}
+
+void TRadioGroup::Command(HWND from, WORD code) {
+    if (code != BN_CLICKED) return;
+    for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {
+        if (buttons_[i] == from) {
+            itemIndex_ = i;
+            if (OnClick) OnClick();
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TComboBox
+
+namespace {
+// Room for the list below the edit field when it drops down.
+constexpr int kDropDownHeight = 160;
+}
+
+TComboBox::TComboBox(TForm& parent, int left, int top, int width, int height)
+    : TWinControl(parent, "COMBOBOX",
+                  WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, left,
+                  top, width, height + kDropDownHeight) {}
+
+std::vector<std::string> TComboBox::Items() const {
+    std::vector<std::string> items;
+    LRESULT n = ::SendMessageA(hwnd_, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        LRESULT len = ::SendMessageA(hwnd_, CB_GETLBTEXTLEN, i, 0);
+        std::string s(static_cast<size_t>(len < 0 ? 0 : len) + 1, '\0');
+        ::SendMessageA(hwnd_, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(&s[0]));
+        s.resize(static_cast<size_t>(len < 0 ? 0 : len));
+        items.push_back(s);
+    }
+    return items;
+}
+
+void TComboBox::Clear() {
+    ::SendMessageA(hwnd_, CB_RESETCONTENT, 0, 0);
+}
+
+void TComboBox::AddItem(const std::string& item) {
+    ::SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+}
+
+int TComboBox::ItemIndex() const {
+    return static_cast<int>(::SendMessageA(hwnd_, CB_GETCURSEL, 0, 0));
+}
+
+void TComboBox::SetItemIndex(int index) {
+    ::SendMessageA(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void TComboBox::SetItemHeight(int height) {
+    ::SendMessageA(hwnd_, CB_SETITEMHEIGHT, 0, height);
+}
+
+bool TComboBox::Owns(HWND hwnd) const {
+    if (hwnd == hwnd_ || ::GetParent(hwnd) == hwnd_) return true;
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    return ::GetComboBoxInfo(hwnd_, &info) && (hwnd == info.hwndList || hwnd == info.hwndItem);
+}
+
+void TComboBox::Command(HWND, WORD code) {
+    if ((code == CBN_EDITCHANGE || code == CBN_SELCHANGE) && OnChange) OnChange();
+}
+
+// ---------------------------------------------------------------------------
+// TPopupMenu
+
+void TPopupMenu::Popup(int x, int y) {
+    UniqueMenu menu(::CreatePopupMenu());
+    if (!menu) RaiseLastOSError();
+    for (size_t i = 0; i < Items.size(); ++i)
+        ::AppendMenuA(menu.get(), MF_STRING, i + 1, Items[i].Caption.c_str());
+    HWND owner = Owner ? Owner : Application().Handle;
+    // The chosen item comes back as the result, once the menu has closed.
+    UINT chosen = static_cast<UINT>(::TrackPopupMenu(
+        menu.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0, owner,
+        nullptr));
+    // Lets the menu's owner see a message, so that a menu opened from the
+    // notification area closes on the next click elsewhere.
+    ::PostMessageA(owner, WM_NULL, 0, 0);
+    if (chosen >= 1 && chosen <= Items.size()) {
+        std::function<void()> handler = Items[chosen - 1].OnClick;
+        if (handler) handler();
+    }
+}
+
+}  // namespace win

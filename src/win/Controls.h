@@ -1,0 +1,203 @@
+#pragma once
+// The controls that the program's windows place: pictures and labels drawn
+// by their form, the system's check box, edit, push button, radio group and
+// drop-down box, a hidden line buffer, and the popup menu.
+//
+// Each is made as a member of its form with its bounds, then given its
+// settings and events; for instance:
+//
+//     win::TCheckBox CheckBox7{*this, 216, 235, 14, 17};
+//     ...
+//     CheckBox7.OnClick = [this] { CheckBox7Click(); };
+#include "win/Forms.h"
+#include "win/Graphics.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace win {
+
+// Shows a picture at its own size, from its top-left corner or centred.
+class TImage : public TControl {
+public:
+    TImage(TForm& parent, int left, int top, int width, int height);
+
+    TPicture Picture;
+    bool Center() const { return center_; }
+    void SetCenter(bool center);
+    // A transparent bitmap lets what lies under it show through its pixels
+    // of the colour of its bottom-left pixel.
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool transparent);
+
+    void Paint(HDC dc) override;
+
+private:
+    bool center_ = false;
+    bool transparent_ = false;
+};
+
+enum class TAlignment { LeftJustify, RightJustify, Center };
+
+// A line of text of a fixed size, drawn over what lies under it when
+// transparent.
+class TLabel : public TControl {
+public:
+    TLabel(TForm& parent, int left, int top, int width, int height,
+           const std::string& caption = std::string());
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+    const TFontSpec& Font() const { return fontSpec_; }
+    void SetFont(const TFontSpec& font);
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment alignment);
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool transparent);
+    // The background when not transparent.
+    COLORREF Color() const { return color_; }
+    void SetColor(COLORREF color);
+
+    void Paint(HDC dc) override;
+
+private:
+    std::string caption_;
+    TFontSpec fontSpec_;
+    UniqueFont font_;
+    TAlignment alignment_ = TAlignment::LeftJustify;
+    bool transparent_ = false;
+    COLORREF color_;
+};
+
+// A check box; with an empty caption it is only its box, and its text is
+// part of the picture behind it.
+class TCheckBox : public TWinControl {
+public:
+    TCheckBox(TForm& parent, int left, int top, int width, int height,
+              const std::string& caption = std::string());
+
+    bool Checked() const;
+    // Setting the state does not count as a click.
+    void SetChecked(bool checked);
+    // The user changed the state.
+    std::function<void()> OnClick;
+
+    void Command(HWND from, WORD code) override;
+};
+
+class TEdit : public TWinControl {
+public:
+    TEdit(TForm& parent, int left, int top, int width, int height);
+
+    std::string Text() const { return GetText(); }
+    void SetText(const std::string& text) { TWinControl::SetText(text); }
+    std::function<void()> OnChange;
+
+    void Command(HWND from, WORD code) override;
+
+protected:
+    int SystemColorIndex() const override { return COLOR_WINDOW; }
+};
+
+class TButton : public TWinControl {
+public:
+    TButton(TForm& parent, int left, int top, int width, int height, const std::string& caption);
+
+    std::string Caption() const { return GetText(); }
+    void SetCaption(const std::string& caption) { SetText(caption); }
+    std::function<void()> OnClick;
+
+    void Command(HWND from, WORD code) override;
+};
+
+// A buffer of lines with the bounds of the multi-line text box that it
+// stands for; it is never shown.
+class TMemo {
+public:
+    TMemo(int left, int top, int width, int height)
+        : Left(left), Top(top), Width(width), Height(height) {}
+    std::vector<std::string> Lines;
+    int Left, Top, Width, Height;
+    bool Visible = false;
+};
+
+// A frame with a caption and one radio button per item.
+class TRadioGroup : public TWinControl {
+public:
+    TRadioGroup(TForm& parent, int left, int top, int width, int height,
+                const std::string& caption);
+    ~TRadioGroup() override;
+
+    std::string Caption() const { return GetText(); }
+    void SetCaption(const std::string& caption) { SetText(caption); }
+    const std::vector<std::string>& Items() const { return items_; }
+    // Replaces the buttons; none is selected afterwards.
+    void SetItems(const std::vector<std::string>& items);
+    // The selected item's position, or -1 when none is.
+    int ItemIndex() const { return itemIndex_; }
+    void SetItemIndex(int index);
+    // The user picked an item.
+    std::function<void()> OnClick;
+    // The radio button of an item, for whoever needs to press it.
+    HWND ButtonOf(int index) const;
+
+    bool Owns(HWND hwnd) const override;
+
+protected:
+    void FontChanged(HFONT font) override;
+
+private:
+    static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM);
+    void ArrangeButtons();
+    void Command(HWND from, WORD code) override;
+
+    WNDPROC frameProc_ = nullptr;
+    std::vector<std::string> items_;
+    std::vector<HWND> buttons_;
+    int itemIndex_ = -1;
+    HFONT font_ = nullptr;
+};
+
+// A drop-down list with an edit field in which the user may also type.
+class TComboBox : public TWinControl {
+public:
+    TComboBox(TForm& parent, int left, int top, int width, int height);
+
+    std::vector<std::string> Items() const;
+    void Clear();
+    void AddItem(const std::string& item);
+    std::string Text() const { return GetText(); }
+    void SetText(const std::string& text) { TWinControl::SetText(text); }
+    // The selected item's position as the box reports it, or -1.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    void SetItemHeight(int height);
+    // The text changed by typing, or an item was picked.
+    std::function<void()> OnChange;
+
+    bool Owns(HWND hwnd) const override;
+    void Command(HWND from, WORD code) override;
+
+protected:
+    int SystemColorIndex() const override { return COLOR_WINDOW; }
+};
+
+struct TMenuItem {
+    std::string Caption;
+    std::function<void()> OnClick;
+};
+
+// A menu opened at a point of the screen.
+class TPopupMenu {
+public:
+    std::vector<TMenuItem> Items;
+    // The window that owns the menu while it is open; the application's
+    // window when none is given.
+    HWND Owner = nullptr;
+    // Opens the menu at screen coordinates and returns once it has closed;
+    // the chosen item's handler has run by then.
+    void Popup(int x, int y);
+};
+
+}  // namespace win

@@ -1,0 +1,473 @@
+#include "win/Forms.h"
+
+#include "win/App.h"
+#include "win/Errors.h"
+
+#include <algorithm>
+
+namespace win {
+
+// ---------------------------------------------------------------------------
+// TForm
+
+TForm::TForm(int left, int top, int width, int height)
+    : color_(::GetSysColor(COLOR_BTNFACE)), brush_(::CreateSolidBrush(color_)) {
+    Application().Initialize();
+    WindowParams p;
+    p.Style = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    p.Left = left;
+    p.Top = top;
+    p.Width = width;
+    p.Height = height;
+    // Owned by the application's window, which carries the task-bar button.
+    p.Parent = Application().Handle;
+    p.Text = Application().Title;
+    CreateHandle(p);
+}
+
+TForm::~TForm() {
+    if (Application().MainForm == this) Application().MainForm = nullptr;
+    DestroyHandle();
+}
+
+static RECT WindowRectOf(HWND hwnd) {
+    RECT r = {};
+    ::GetWindowRect(hwnd, &r);
+    return r;
+}
+
+int TForm::Left() const { return WindowRectOf(Handle()).left; }
+int TForm::Top() const { return WindowRectOf(Handle()).top; }
+int TForm::Width() const {
+    RECT r = WindowRectOf(Handle());
+    return r.right - r.left;
+}
+int TForm::Height() const {
+    RECT r = WindowRectOf(Handle());
+    return r.bottom - r.top;
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    ::SetWindowPos(Handle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetLeft(int left) {
+    ::SetWindowPos(Handle(), nullptr, left, Top(), 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+}
+
+void TForm::SetTop(int top) {
+    ::SetWindowPos(Handle(), nullptr, Left(), top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+}
+
+bool TForm::Visible() const {
+    return ::IsWindowVisible(Handle()) != FALSE;
+}
+
+void TForm::Show() {
+    if (Visible()) {
+        ::BringWindowToTop(Handle());
+        return;
+    }
+    ::ShowWindow(Handle(), SW_SHOW);
+    if (Application().MainForm == this) Application().MainFormShown();
+    DoShow();
+}
+
+void TForm::Hide() {
+    ::ShowWindow(Handle(), SW_HIDE);
+}
+
+void TForm::Close() {
+    if (Application().MainForm == this)
+        Application().Terminate();
+    else
+        Hide();
+}
+
+void TForm::CenterOnScreen() {
+    ::SetWindowPos(Handle(), nullptr, CenteredStart(ScreenWidth(), Width()),
+                   CenteredStart(ScreenHeight(), Height()), 0, 0,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+}
+
+bool TForm::SetRegion(UniqueRegion region) {
+    return SetWindowRegion(Handle(), std::move(region), true);
+}
+
+void TForm::SetColor(COLORREF color) {
+    color_ = color;
+    brush_.reset(::CreateSolidBrush(color));
+    ::InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void TForm::AddControl(TControl* control) {
+    controls_.push_back(control);
+}
+
+void TForm::RemoveControl(TControl* control) {
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+    if (capture_ == control) SetCaptureControl(nullptr);
+    if (mouseControl_ == control) mouseControl_ = nullptr;
+    if (Handle()) InvalidateArea(control->BoundsRect());
+}
+
+void TForm::AddWinControl(TWinControl* control) {
+    winControls_.push_back(control);
+}
+
+void TForm::RemoveWinControl(TWinControl* control) {
+    winControls_.erase(std::remove(winControls_.begin(), winControls_.end(), control),
+                       winControls_.end());
+}
+
+TControl* TForm::ControlAtPos(int x, int y) const {
+    POINT pt = {x, y};
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        RECT r = (*it)->BoundsRect();
+        if ((*it)->Visible() && ::PtInRect(&r, pt)) return *it;
+    }
+    return nullptr;
+}
+
+void TForm::SetCaptureControl(TControl* control) {
+    capture_ = control;
+    if (control) {
+        ::SetCapture(Handle());
+    } else {
+        if (::GetCapture() == Handle()) ::ReleaseCapture();
+        // The pointer may have left while the capture held it: ask again,
+        // so that a release outside the window is followed by a leave.
+        tracking_ = false;
+        TrackLeave();
+    }
+}
+
+void TForm::InvalidateArea(const RECT& area) {
+    ::InvalidateRect(Handle(), &area, FALSE);
+}
+
+void TForm::TrackLeave() {
+    if (tracking_ || !Handle()) return;
+    TRACKMOUSEEVENT tme = {};
+    tme.cbSize = sizeof tme;
+    tme.dwFlags = TME_LEAVE;
+    tme.hwndTrack = Handle();
+    tracking_ = ::TrackMouseEvent(&tme) != FALSE;
+}
+
+void TForm::PointerMovedTo(int x, int y) {
+    TrackLeave();
+    TControl* now = ControlAtPos(x, y);
+    if (now == mouseControl_) return;
+    TControl* old = mouseControl_;
+    mouseControl_ = now;
+    if (old) {
+        TWMMouse m;
+        m.Msg = CM_MOUSELEAVE;
+        old->Dispatch(m);
+    }
+    // The leave handler may have moved things; tell only a control that is
+    // still the one under the pointer.
+    if (now && mouseControl_ == now) {
+        TWMMouse m;
+        m.Msg = CM_MOUSEENTER;
+        now->Dispatch(m);
+    }
+}
+
+void TForm::PointerLeft() {
+    TControl* old = mouseControl_;
+    mouseControl_ = nullptr;
+    if (old) {
+        TWMMouse m;
+        m.Msg = CM_MOUSELEAVE;
+        old->Dispatch(m);
+    }
+}
+
+void TForm::RouteMouse(UINT msg, WPARAM wp, int x, int y) {
+    // While a control holds the capture, every mouse message is its own.
+    TControl* target = capture_ ? capture_ : ControlAtPos(x, y);
+    if (!target) return;
+    TWMMouse m;
+    m.Msg = msg;
+    m.Keys = wp;
+    m.XPos = static_cast<int16_t>(x - target->Left());
+    m.YPos = static_cast<int16_t>(y - target->Top());
+    target->Dispatch(m);
+}
+
+TWinControl* TForm::WinControlOf(HWND hwnd) const {
+    if (!hwnd) return nullptr;
+    for (TWinControl* c : winControls_)
+        if (c->Owns(hwnd)) return c;
+    return nullptr;
+}
+
+void TForm::PaintTo(HDC dc, const RECT& area) {
+    ::FillRect(dc, &area, brush_.get());
+    for (TControl* c : controls_) {
+        if (!c->Visible()) continue;
+        RECT b = c->BoundsRect(), common;
+        if (!::IntersectRect(&common, &b, &area)) continue;
+        int saved = ::SaveDC(dc);
+        ::IntersectClipRect(dc, b.left, b.top, b.right, b.bottom);
+        ::OffsetViewportOrgEx(dc, b.left, b.top, nullptr);
+        c->Paint(dc);
+        ::RestoreDC(dc, saved);
+    }
+}
+
+void TForm::Paint() {
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(Handle(), &ps);
+    const RECT r = ps.rcPaint;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w > 0 && h > 0) {
+        // Drawn aside, then copied at once: no flicker as pictures overlap.
+        HDC mem = ::CreateCompatibleDC(dc);
+        UniqueBitmap bmp(::CreateCompatibleBitmap(dc, w, h));
+        HGDIOBJ old = ::SelectObject(mem, bmp.get());
+        ::SetViewportOrgEx(mem, -r.left, -r.top, nullptr);
+        PaintTo(mem, r);
+        ::SetViewportOrgEx(mem, 0, 0, nullptr);
+        ::BitBlt(dc, r.left, r.top, w, h, mem, 0, 0, SRCCOPY);
+        ::SelectObject(mem, old);
+        ::DeleteDC(mem);
+    }
+    ::EndPaint(Handle(), &ps);
+}
+
+LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_PRINTCLIENT: {
+        RECT r;
+        ::GetClientRect(Handle(), &r);
+        PaintTo(reinterpret_cast<HDC>(wp), r);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_MOUSEMOVE:
+        PointerMovedTo(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        RouteMouse(msg, wp, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        return 0;
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDOWN: case WM_XBUTTONUP: case WM_XBUTTONDBLCLK:
+        RouteMouse(msg, wp, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        return (msg >= WM_XBUTTONDOWN && msg <= WM_XBUTTONDBLCLK) ? TRUE : 0;
+    case WM_MOUSELEAVE:
+        tracking_ = false;
+        // Under the capture the moves still come and tell where it is.
+        if (!capture_) PointerLeft();
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lp) != Handle()) capture_ = nullptr;
+        return 0;
+    case WM_COMMAND:
+        if (TWinControl* c = WinControlOf(reinterpret_cast<HWND>(lp)))
+            c->Command(reinterpret_cast<HWND>(lp), HIWORD(wp));
+        return 0;
+    case WM_CTLCOLORSTATIC: case WM_CTLCOLORBTN: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX:
+        if (TWinControl* c = WinControlOf(reinterpret_cast<HWND>(lp))) {
+            if (HBRUSH b = c->ControlColor(reinterpret_cast<HDC>(wp)))
+                return reinterpret_cast<LRESULT>(b);
+        }
+        break;
+    case WM_CLOSE:
+        Close();
+        return 0;
+    }
+    return DefaultHandler(msg, wp, lp);
+}
+
+// ---------------------------------------------------------------------------
+// TControl
+
+TControl::TControl(TForm& parent, int left, int top, int width, int height)
+    : parent_(parent), left_(left), top_(top), width_(width), height_(height) {
+    parent_.AddControl(this);
+}
+
+TControl::~TControl() {
+    parent_.RemoveControl(this);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    Invalidate();
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    Invalidate();
+}
+
+void TControl::SetVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    parent_.InvalidateArea(BoundsRect());
+}
+
+void TControl::Invalidate() {
+    if (visible_) parent_.InvalidateArea(BoundsRect());
+}
+
+void TControl::SetMouseCapture(bool capture) {
+    if (capture)
+        parent_.SetCaptureControl(this);
+    else if (parent_.CaptureControl() == this)
+        parent_.SetCaptureControl(nullptr);
+}
+
+void TControl::Dispatch(TWMMouse& msg) {
+    switch (msg.Msg) {
+    case WM_LBUTTONDOWN: WMLButtonDown(msg); break;
+    case WM_LBUTTONUP: WMLButtonUp(msg); break;
+    case WM_LBUTTONDBLCLK:
+        SetMouseCapture(true);
+        if (OnDblClick) OnDblClick(*this);
+        DoMouseDown(TMouseButton::Left, msg);
+        break;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: DoMouseDown(TMouseButton::Right, msg); break;
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: DoMouseDown(TMouseButton::Middle, msg); break;
+    case WM_XBUTTONDOWN: case WM_XBUTTONDBLCLK: DoMouseDown(TMouseButton::Extra, msg); break;
+    case WM_RBUTTONUP: DoMouseUp(TMouseButton::Right, msg); break;
+    case WM_MBUTTONUP: DoMouseUp(TMouseButton::Middle, msg); break;
+    case WM_XBUTTONUP: DoMouseUp(TMouseButton::Extra, msg); break;
+    case WM_MOUSEMOVE:
+        if (OnMouseMove) OnMouseMove(*this, msg.Keys, msg.XPos, msg.YPos);
+        break;
+    case CM_MOUSEENTER: CMMouseEnter(msg); break;
+    case CM_MOUSELEAVE: CMMouseLeave(msg); break;
+    }
+}
+
+void TControl::WMLButtonDown(TWMMouse& msg) {
+    SetMouseCapture(true);
+    clicked_ = true;
+    DoMouseDown(TMouseButton::Left, msg);
+}
+
+void TControl::WMLButtonUp(TWMMouse& msg) {
+    SetMouseCapture(false);
+    if (clicked_) {
+        clicked_ = false;
+        if (msg.XPos >= 0 && msg.XPos < width_ && msg.YPos >= 0 && msg.YPos < height_ && OnClick)
+            OnClick(*this);
+    }
+    DoMouseUp(TMouseButton::Left, msg);
+}
+
+void TControl::DoMouseDown(TMouseButton button, const TWMMouse& msg) {
+    if (OnMouseDown) OnMouseDown(*this, button, msg.Keys, msg.XPos, msg.YPos);
+}
+
+void TControl::DoMouseUp(TMouseButton button, const TWMMouse& msg) {
+    if (OnMouseUp) OnMouseUp(*this, button, msg.Keys, msg.XPos, msg.YPos);
+}
+
+// ---------------------------------------------------------------------------
+// TWinControl
+
+TWinControl::TWinControl(TForm& parent, const char* className, DWORD style, DWORD exStyle,
+                         int left, int top, int width, int height, const std::string& text)
+    : parent_(parent) {
+    static UINT nextId = 100;
+    hwnd_ = ::CreateWindowExA(exStyle | WS_EX_NOPARENTNOTIFY, className, text.c_str(),
+                              style | WS_CHILD | WS_CLIPSIBLINGS, left, top, width, height,
+                              parent.Handle(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nextId++)),
+                              ::GetModuleHandleA(nullptr), nullptr);
+    if (!hwnd_) RaiseLastOSError();
+    parent_.AddWinControl(this);
+    // The form's font until the window sets its own.
+    SetFont(fontSpec_);
+}
+
+TWinControl::~TWinControl() {
+    parent_.RemoveWinControl(this);
+    // When the form's window went first, it took its children with it.
+    if (parent_.Handle() && ::IsWindow(hwnd_)) ::DestroyWindow(hwnd_);
+}
+
+static RECT ChildRect(HWND hwnd) {
+    RECT r = {};
+    ::GetWindowRect(hwnd, &r);
+    ::MapWindowPoints(HWND_DESKTOP, ::GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+int TWinControl::Left() const { return ChildRect(hwnd_).left; }
+int TWinControl::Top() const { return ChildRect(hwnd_).top; }
+int TWinControl::Width() const {
+    RECT r = ChildRect(hwnd_);
+    return r.right - r.left;
+}
+int TWinControl::Height() const {
+    RECT r = ChildRect(hwnd_);
+    return r.bottom - r.top;
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+    ::SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool TWinControl::Visible() const {
+    return (::GetWindowLongA(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void TWinControl::SetVisible(bool visible) {
+    ::ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+bool TWinControl::Enabled() const {
+    return ::IsWindowEnabled(hwnd_) != FALSE;
+}
+
+void TWinControl::SetEnabled(bool enabled) {
+    ::EnableWindow(hwnd_, enabled ? TRUE : FALSE);
+}
+
+void TWinControl::SetFont(const TFontSpec& font) {
+    fontSpec_ = font;
+    font_ = CreateFontOf(font);
+    FontChanged(font_.get());
+}
+
+void TWinControl::FontChanged(HFONT font) {
+    ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+void TWinControl::SetColor(COLORREF color) {
+    color_ = color;
+    brush_.reset(color == CLR_INVALID ? nullptr : ::CreateSolidBrush(color));
+    ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+HBRUSH TWinControl::ControlColor(HDC dc) {
+    ::SetTextColor(dc, fontSpec_.Color);
+    if (color_ == CLR_INVALID) {
+        ::SetBkColor(dc, ::GetSysColor(SystemColorIndex()));
+        return ::GetSysColorBrush(SystemColorIndex());
+    }
+    ::SetBkColor(dc, color_);
+    return brush_.get();
+}
+
+std::string TWinControl::GetText() const {
+    int n = ::GetWindowTextLengthA(hwnd_);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    n = ::GetWindowTextA(hwnd_, &s[0], n + 1);
+    s.resize(static_cast<size_t>(n < 0 ? 0 : n));
+    return s;
+}
+
+void TWinControl::SetText(const std::string& text) {
+    ::SetWindowTextA(hwnd_, text.c_str());
+}
+
+}  // namespace win

@@ -1,0 +1,225 @@
+#pragma once
+// Forms and the controls placed on them.
+//
+// A form is a top-level window without border. Two kinds of controls live on
+// it. Graphic controls (TControl: pictures, labels, picture buttons) have no
+// window of their own: the form paints them back to front over its colour,
+// and hands each its mouse messages and the pointer's comings and goings.
+// Windowed controls (TWinControl: check boxes, edits, buttons, radio groups,
+// drop-down boxes) are the system's own child windows; the form passes them
+// their notifications and asks them their colours.
+//
+// A control is a member of its form: it registers with the form when it is
+// made and leaves it when it goes away. Later windows only place their
+// controls and bind their events.
+#include "win/Graphics.h"
+#include "win/Window.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace win {
+
+class TControl;
+class TWinControl;
+
+// The notifications of the pointer entering and leaving a graphic control.
+constexpr UINT CM_MOUSEENTER = 0xB013;
+constexpr UINT CM_MOUSELEAVE = 0xB014;
+
+// A mouse message as a control receives it: the message, the key-state word,
+// the position in the control's coordinates, and a result.
+struct TWMMouse {
+    UINT Msg = 0;
+    WPARAM Keys = 0;
+    int16_t XPos = 0;
+    int16_t YPos = 0;
+    LRESULT Result = 0;
+};
+
+enum class TMouseButton { Left, Right, Middle, Extra };
+
+class TForm : public TWindow {
+public:
+    // A window without border, at its designed place and size, hidden.
+    TForm(int left, int top, int width, int height);
+    ~TForm() override;
+
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetBounds(int left, int top, int width, int height);
+    void SetLeft(int left);
+    void SetTop(int top);
+
+    bool Visible() const;
+    // Makes the window visible; when it was hidden, its showing (DoShow)
+    // follows, with the window already on screen.
+    void Show();
+    void Hide();
+    // Closing the application's main window ends the application: the
+    // message loop stops once the handler under way has returned. The window
+    // itself lives until its owner destroys it. Any other window is hidden.
+    void Close();
+
+    // Left and top that centre the window on the primary screen.
+    void CenterOnScreen();
+    // Shapes the window with the region (the system owns it from then on).
+    bool SetRegion(UniqueRegion region);
+
+    COLORREF Color() const { return color_; }
+    void SetColor(COLORREF color);
+
+    // Runs each time the window becomes visible.
+    std::function<void()> OnShow;
+
+    // What the controls ask of their form.
+    void AddControl(TControl* control);
+    void RemoveControl(TControl* control);
+    void AddWinControl(TWinControl* control);
+    void RemoveWinControl(TWinControl* control);
+    // The topmost visible graphic control at a point of the client area.
+    TControl* ControlAtPos(int x, int y) const;
+    // The control under the pointer, as the pointer's moves told it.
+    TControl* MouseControl() const { return mouseControl_; }
+    TControl* CaptureControl() const { return capture_; }
+    void SetCaptureControl(TControl* control);
+    void InvalidateArea(const RECT& area);
+    // Paints the client area into a device context, as on screen.
+    void PaintTo(HDC dc, const RECT& area);
+
+    // The creation handler; the application runs it once (CreateForm).
+    virtual void FormCreate() {}
+
+protected:
+    virtual void DoShow() {
+        if (OnShow) OnShow();
+    }
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    void Paint();
+    void PointerMovedTo(int x, int y);
+    void PointerLeft();
+    void TrackLeave();
+    void RouteMouse(UINT msg, WPARAM wp, int x, int y);
+    TWinControl* WinControlOf(HWND hwnd) const;
+
+    std::vector<TControl*> controls_;  // back to front
+    std::vector<TWinControl*> winControls_;
+    TControl* capture_ = nullptr;
+    TControl* mouseControl_ = nullptr;
+    bool tracking_ = false;
+    COLORREF color_;
+    UniqueBrush brush_;
+};
+
+// A graphic control: drawn by its form, with no window of its own.
+class TControl {
+public:
+    TControl(TForm& parent, int left, int top, int width, int height);
+    virtual ~TControl();
+    TControl(const TControl&) = delete;
+    TControl& operator=(const TControl&) = delete;
+
+    TForm& Parent() const { return parent_; }
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    RECT BoundsRect() const { return RECT{left_, top_, left_ + width_, top_ + height_}; }
+    void SetBounds(int left, int top, int width, int height);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+    void Invalidate();
+
+    using TMouseEvent =
+        std::function<void(TControl& Sender, TMouseButton Button, WPARAM Keys, int X, int Y)>;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    std::function<void(TControl& Sender, WPARAM Keys, int X, int Y)> OnMouseMove;
+    std::function<void(TControl& Sender)> OnClick;
+    std::function<void(TControl& Sender)> OnDblClick;
+
+    // The form hands over a mouse message (in the control's coordinates) or
+    // one of the notifications CM_MOUSEENTER and CM_MOUSELEAVE.
+    void Dispatch(TWMMouse& msg);
+    // Draws the control; the origin is its top-left corner, the drawing
+    // clipped to its bounds.
+    virtual void Paint(HDC) {}
+
+protected:
+    // The base handling of the left button: the press captures the mouse and
+    // prepares a click; the release lets the capture go and clicks when it
+    // happens inside the control.
+    virtual void WMLButtonDown(TWMMouse& msg);
+    virtual void WMLButtonUp(TWMMouse& msg);
+    virtual void CMMouseEnter(TWMMouse&) {}
+    virtual void CMMouseLeave(TWMMouse&) {}
+    virtual void DoMouseDown(TMouseButton button, const TWMMouse& msg);
+    virtual void DoMouseUp(TMouseButton button, const TWMMouse& msg);
+    void SetMouseCapture(bool capture);
+
+private:
+    TForm& parent_;
+    int left_, top_, width_, height_;
+    bool visible_ = true;
+    bool clicked_ = false;
+};
+
+// A child window of one of the system's control classes.
+class TWinControl {
+public:
+    TWinControl(TForm& parent, const char* className, DWORD style, DWORD exStyle, int left,
+                int top, int width, int height, const std::string& text = std::string());
+    virtual ~TWinControl();
+    TWinControl(const TWinControl&) = delete;
+    TWinControl& operator=(const TWinControl&) = delete;
+
+    HWND Handle() const { return hwnd_; }
+    TForm& Parent() const { return parent_; }
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetBounds(int left, int top, int width, int height);
+    bool Visible() const;
+    void SetVisible(bool visible);
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+
+    const TFontSpec& Font() const { return fontSpec_; }
+    void SetFont(const TFontSpec& font);
+    // The background colour; CLR_INVALID leaves the system's.
+    COLORREF Color() const { return color_; }
+    void SetColor(COLORREF color);
+
+    // What the form passes on.
+    virtual bool Owns(HWND hwnd) const { return hwnd == hwnd_; }
+    // A notification from the control's window (or one of its own children).
+    virtual void Command(HWND, WORD) {}
+    // Sets the colours of the control's text and background and gives the
+    // brush to paint with.
+    virtual HBRUSH ControlColor(HDC dc);
+
+protected:
+    std::string GetText() const;
+    void SetText(const std::string& text);
+    virtual void FontChanged(HFONT font);
+    // The system colour behind the control when it has no colour of its own.
+    virtual int SystemColorIndex() const { return COLOR_BTNFACE; }
+
+    HWND hwnd_ = nullptr;
+
+private:
+    TForm& parent_;
+    TFontSpec fontSpec_;
+    UniqueFont font_;
+    COLORREF color_ = CLR_INVALID;
+    UniqueBrush brush_;
+};
+
+}  // namespace win
