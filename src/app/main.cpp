@@ -1,7 +1,26 @@
+// The program's entry: the application object, its title and help file, the
+// windows (each made once and kept until the end), then the message loop.
+#include "app/MainForm.h"
+#include "components/IECache.h"
 #include "win/App.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    win::Application().Title = "Balayo 2001";
-    win::Application().HelpFile = "balayo.hlp";
+    // The URL cache's entry points are bound by name before any window
+    // exists.
+    InitWinInetBinding();
+
+    win::TApplication& app = win::Application();
+    app.Initialize();
+    app.Title = "Balayo 2001";
+    app.HelpFile = "balayo.hlp";
+
+    // The main window comes first, so it is the application's main window;
+    // its creation shows it, and its showing takes place there, before the
+    // other windows exist.
+    TForm1 form1;
+    app.CreateForm(form1);
+    // The options window and the advanced options window come next, here.
+
+    app.Run();
     return 0;
 }

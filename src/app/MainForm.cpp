@@ -1,0 +1,168 @@
+#include "app/MainForm.h"
+
+#include "win/App.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// Designed bounds, at 96 pixels per inch.
+constexpr int kWidth = 395, kHeight = 392;
+// Where the window stands before its creation centres it.
+constexpr int kDesignedLeft = 411, kDesignedTop = 307;
+
+win::TFontSpec LabelFont(int height, COLORREF color) {
+    win::TFontSpec f;
+    f.Name = "Century Gothic";
+    f.Height = height;
+    f.Bold = true;
+    f.Color = color;
+    f.Charset = ANSI_CHARSET;
+    return f;
+}
+
+void SetUpLabel(win::TLabel& label, const win::TFontSpec& font) {
+    label.SetAlignment(win::TAlignment::Center);
+    label.SetTransparent(true);
+    label.SetFont(font);
+}
+
+}  // namespace
+
+TForm1::TForm1(std::string programFolder)
+    : TForm(kDesignedLeft, kDesignedTop, kWidth, kHeight),
+      Image1(*this, 0, 0, kWidth, kHeight),
+      ImgBtn4(*this, 147, 3, 32, 32),
+      ImgBtn5(*this, 217, 3, 33, 31),
+      ImgBtn2(*this, 153, 92, 88, 59),
+      ImgBtn1(*this, 57, 92, 89, 58),
+      ImgBtn3(*this, 252, 92, 93, 61),
+      LabelEnCours(*this, 56, 208, 281, 17, "Choisir d'abord les options..."),
+      LabelNbFichiers(*this, 136, 268, 129, 19, "0"),
+      LabelTaille(*this, 136, 326, 129, 18, "0 ko"),
+      ProgramFolder(std::move(programFolder)) {
+    if (!Form1) Form1 = this;
+
+    Image1.SetCenter(true);
+    Image1.SetTransparent(true);
+    SetUpLabel(LabelEnCours, LabelFont(-15, RGB(55, 84, 200)));
+    SetUpLabel(LabelNbFichiers, LabelFont(-16, RGB(240, 64, 19)));
+    SetUpLabel(LabelTaille, LabelFont(-16, RGB(240, 64, 19)));
+
+    Image1.OnMouseDown = [this](win::TControl&, win::TMouseButton b, WPARAM, int, int) {
+        Image1MouseDown(b);
+    };
+    ImgBtn1.OnMouseDown = [this](win::TWMMouse& m) { ImgBtn1MouseDown(m); };
+    ImgBtn2.OnMouseDown = [this](win::TWMMouse& m) { ImgBtn2MouseDown(m); };
+    ImgBtn3.OnMouseDown = [this](win::TWMMouse& m) { ImgBtn3MouseDown(m); };
+    ImgBtn4.OnMouseDown = [this](win::TWMMouse& m) { ImgBtn4MouseDown(m); };
+    ImgBtn5.OnMouseDown = [this](win::TWMMouse& m) { ImgBtn5MouseDown(m); };
+
+    CleaningRun.OnTextsChanged = [this] { ShowRunTexts(); };
+    CleaningRun.OnOptionsNeeded = [this] {
+        if (ShowOptionsWindow) ShowOptionsWindow();
+    };
+}
+
+TForm1::~TForm1() {
+    // The window goes first, while every control is still there.
+    DestroyHandle();
+    if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::FormCreate() {
+    const int ppi = win::ScreenPixelsPerInch();
+    if (ppi != win::kDesignedPixelsPerInch) StraightenLayout(ppi);
+    OptionsWindowCreated = false;
+    // An error here ends the creation: the window keeps its designed place
+    // and rectangular shape, and the message loop shows it.
+    ChangeSkin(-1);
+    CenterOnScreen();
+    SetRegion(win::UniqueRegion(::CreateEllipticRgn(0, 0, Width(), Height())));
+    Show();
+}
+
+void TForm1::StraightenLayout(int pixelsPerInch) {
+    SetBounds(Left(), Top(), kWidth, kHeight);
+    Image1.SetBounds(0, 0, kWidth, kHeight);
+    ImgBtn4.SetBounds(147, 3, 32, 32);
+    ImgBtn5.SetBounds(217, 3, 33, 31);
+    ImgBtn2.SetBounds(153, 92, 88, 59);
+    ImgBtn1.SetBounds(57, 92, 89, 58);
+    ImgBtn3.SetBounds(252, 92, 93, 61);
+    // The labels move and take sizes in points; their boxes keep the size
+    // that the scaling gave them.
+    struct Place {
+        win::TLabel& label;
+        int left, top, width, height, points;
+    };
+    const Place places[] = {
+        {LabelEnCours, 32, 203, 281, 17, 8},
+        {LabelNbFichiers, 119, 268, 129, 19, 10},
+        {LabelTaille, 119, 326, 129, 18, 9},
+    };
+    for (const Place& p : places) {
+        p.label.SetBounds(p.left, p.top, win::ScaleToResolution(p.width, pixelsPerInch),
+                          win::ScaleToResolution(p.height, pixelsPerInch));
+        win::TFontSpec font = p.label.Font();
+        font.Height = win::TFontSpec::HeightOfPoints(p.points, pixelsPerInch);
+        p.label.SetFont(font);
+    }
+}
+
+TSkinTargets TForm1::MainPictures() {
+    return TSkinTargets{&Image1, {&ImgBtn1, &ImgBtn2, &ImgBtn3, &ImgBtn4, &ImgBtn5}};
+}
+
+void TForm1::ChangeSkin(int Index) {
+    LoadSkin(Index, ProgramFolder, MainPictures(),
+             OptionsWindowCreated ? OptionsWindowPictures : nullptr);
+}
+
+void TForm1::DoShow() {
+    FormShow();
+    TForm::DoShow();
+}
+
+void TForm1::FormShow() {}
+
+void TForm1::ShowRunTexts() {
+    LabelEnCours.SetCaption(CleaningRun.StepText());
+    LabelNbFichiers.SetCaption(CleaningRun.CountText());
+    LabelTaille.SetCaption(CleaningRun.SizeText());
+}
+
+void TForm1::Image1MouseDown(win::TMouseButton) {
+    // Any button drags the window as if by a caption it does not have.
+    ::ReleaseCapture();
+    Perform(WM_SYSCOMMAND, 0xF012, 0);
+}
+
+void TForm1::ImgBtn1MouseDown(win::TWMMouse&) {
+    CleaningRun.RunCleaning();
+}
+
+void TForm1::ImgBtn2MouseDown(win::TWMMouse&) {
+    if (ShowOptionsWindow) ShowOptionsWindow();
+}
+
+void TForm1::ImgBtn3MouseDown(win::TWMMouse&) {
+    CleaningRun.StopCommand();
+}
+
+void TForm1::ImgBtn4MouseDown(win::TWMMouse&) {
+    Quit();
+}
+
+void TForm1::Quit() {
+    // A run under way ends its walks; the window is only asked to close,
+    // which ends the message loop once the run has returned. It is destroyed
+    // after that, never while the run's handler is still on the stack.
+    CleaningRun.QuitCommand();
+    Close();
+}
+
+void TForm1::ImgBtn5MouseDown(win::TWMMouse&) {
+    win::Application().HelpFile = ProgramFolder + "balayo.hlp";
+    win::Application().HelpCommand(HELP_CONTENTS, 0);
+}

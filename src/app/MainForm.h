@@ -1,0 +1,91 @@
+#pragma once
+// The main window: borderless, 395 x 392, in the shape of an ellipse, drawn
+// from the skin, with five picture buttons (start, options, stop, quit, help)
+// and three labels that report on the cleaning run that it owns.
+//
+// What later windows attach to it:
+// - the options window registers its picture controls (OptionsWindowPictures)
+//   and sets OptionsWindowCreated, so that a change of skin reloads it too;
+//   it binds ShowOptionsWindow, which the options button and a run that needs
+//   confirmed options call;
+// - the tray icon and the start-up run go into FormShow, which runs each time
+//   the window becomes visible;
+// - the advanced options window calls ChangeSkin.
+#include "cleaning/CleaningRun.h"
+#include "components/ImgBtn.h"
+#include "skins/Skin.h"
+#include "win/Controls.h"
+#include "win/Strings.h"
+
+#include <functional>
+#include <string>
+
+class TForm1 : public win::TForm {
+public:
+    // programFolder: where skin\skin.ini, the skin's pictures and the help
+    // file are found; the program file's folder, unless a test points
+    // elsewhere. It ends with "\".
+    explicit TForm1(std::string programFolder = win::ProgramFolder());
+    ~TForm1() override;
+
+    // Controls, from back to front.
+    win::TImage Image1;
+    TImgBtn ImgBtn4;  // quit (the close cross)
+    TImgBtn ImgBtn5;  // help
+    TImgBtn ImgBtn2;  // options
+    TImgBtn ImgBtn1;  // start a cleaning run
+    TImgBtn ImgBtn3;  // stop the run
+    win::TLabel LabelEnCours;
+    win::TLabel LabelNbFichiers;
+    win::TLabel LabelTaille;
+
+    // The cleaning run, with its folder walker and its state.
+    TCleaningRun CleaningRun;
+
+    const std::string ProgramFolder;
+
+    // Yes once the options window exists; the skin loader reloads the options
+    // window's pictures only then.
+    bool OptionsWindowCreated = false;
+    // The options window's picture controls, registered by that window when
+    // it is created; null until then.
+    const TSkinTargets* OptionsWindowPictures = nullptr;
+    // Shows the options window without blocking the others (bound by the
+    // options window).
+    std::function<void()> ShowOptionsWindow;
+
+    // Creation: straightening, skin, centring, shape, showing.
+    void FormCreate() override;
+    // The window's showing: runs every time the window becomes visible, at
+    // its creation first. The tray icon and the start-up run belong here.
+    void FormShow();
+    // Reads a skin and loads its pictures: -1 the remembered one, otherwise
+    // the skin at that list position, remembered first.
+    void ChangeSkin(int Index);
+    // Puts the layout back where it was designed, for a screen that is not
+    // at 96 pixels per inch (the platform scaled it).
+    void StraightenLayout(int pixelsPerInch);
+    // The quit command, also the tray menu's "Quitter": a run under way ends
+    // its walks and returns; then the program ends.
+    void Quit();
+
+    // Handlers.
+    void Image1MouseDown(win::TMouseButton Button);
+    void ImgBtn1MouseDown(win::TWMMouse& Msg);
+    void ImgBtn2MouseDown(win::TWMMouse& Msg);
+    void ImgBtn3MouseDown(win::TWMMouse& Msg);
+    void ImgBtn4MouseDown(win::TWMMouse& Msg);
+    void ImgBtn5MouseDown(win::TWMMouse& Msg);
+
+    // The main window's pictures, in the skin's loading order.
+    TSkinTargets MainPictures();
+
+protected:
+    void DoShow() override;
+
+private:
+    void ShowRunTexts();
+};
+
+// The program's main window, once it exists.
+extern TForm1* Form1;

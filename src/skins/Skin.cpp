@@ -1,0 +1,80 @@
+#include "skins/Skin.h"
+
+#include "win/App.h"
+#include "win/Profile.h"
+
+Tskin CurrentSkin;
+
+const std::array<const char*, 29> SkinPictureKeys = {
+    "fondgen",
+    "lancer_normal",  "lancer_mouseover",  "lancer_mousedown",
+    "options_normal", "options_mouseover", "options_mousedown",
+    "stopper_normal", "stopper_mouseover", "stopper_mousedown",
+    "QCroix_normal",  "QCroix_mouseover",  "QCroix_mousedown",
+    "Help_normal",    "Help_mouseover",    "Help_mousedown",
+    "fondopt",
+    "valider_normal", "valider_mouseover", "valider_mousedown",
+    "annuler_normal", "annuler_mouseover", "annuler_mousedown",
+    "OQCroix_normal", "OQCroix_mouseover", "OQCroix_mousedown",
+    "OHelp_normal",   "OHelp_mouseover",   "OHelp_mousedown",
+};
+
+static std::string& ButtonPicture(TSkinButton& b, int which) {
+    return which == 0 ? b.Normal : which == 1 ? b.MouseOver : b.MouseDown;
+}
+
+std::string& SkinPicture(Tskin& skin, int index) {
+    if (index == 0) return skin.FondGen;
+    if (index < 16) return ButtonPicture(skin.MainButtons[(index - 1) / 3], (index - 1) % 3);
+    if (index == 16) return skin.FondOpt;
+    return ButtonPicture(skin.OptionButtons[(index - 17) / 3], (index - 17) % 3);
+}
+
+std::string SkinListPath(const std::string& programFolder) {
+    return programFolder + "skin\\skin.ini";
+}
+
+void LoadSkinPart(const std::string& programFolder, const std::string& background,
+                  const TSkinButton* buttons, const TSkinTargets& targets) {
+    // The path is appended as it is: the skin's files are named relative to
+    // the program's folder.
+    if (targets.Background) targets.Background->Picture.LoadFromFile(programFolder + background);
+    for (size_t i = 0; i < targets.Buttons.size(); ++i) {
+        TImgBtn& btn = *targets.Buttons[i];
+        btn.Pic().LoadFromFile(programFolder + buttons[i].Normal);
+        btn.PicUp().LoadFromFile(programFolder + buttons[i].MouseOver);
+        btn.PicDown().LoadFromFile(programFolder + buttons[i].MouseDown);
+        btn.Picture.LoadFromFile(programFolder + buttons[i].Normal);
+    }
+}
+
+void LoadSkin(int Index, const std::string& programFolder, const TSkinTargets& main,
+              const TSkinTargets* options) {
+    win::IniFile ini(SkinListPath(programFolder));
+    if (Index != -1) ini.WriteString("Skin", "Defaut", win::IntToStr(Index));
+    // Used exactly as read: it names a section, which need not be a number.
+    const std::string section = ini.ReadString("Skin", "Defaut", "0");
+
+    CurrentSkin.Titre = ini.ReadString(section, "Titre", "ERREUR_TITRE");
+    for (int i = 0; i < static_cast<int>(SkinPictureKeys.size()); ++i)
+        SkinPicture(CurrentSkin, i) = ini.ReadString(section, SkinPictureKeys[i], "ERREUR_img");
+
+    if (CurrentSkin.Titre == "ERREUR_TITRE") {
+        win::ShowMessage("ERREUR DE SKIN");
+        return;
+    }
+    LoadSkinPart(programFolder, CurrentSkin.FondGen, CurrentSkin.MainButtons.data(), main);
+    if (options)
+        LoadSkinPart(programFolder, CurrentSkin.FondOpt, CurrentSkin.OptionButtons.data(), *options);
+}
+
+std::vector<std::string> ReadSkinTitles(const std::string& programFolder) {
+    win::IniFile ini(SkinListPath(programFolder));
+    std::vector<std::string> titles;
+    for (long long n = 0;; ++n) {
+        std::string title = ini.ReadString(win::IntToStr(n), "Titre", "Erreur");
+        if (title == "Erreur") break;
+        titles.push_back(title);
+    }
+    return titles;
+}
