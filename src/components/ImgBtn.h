@@ -37,6 +37,9 @@ public:
     win::TPicture& Pic() { return FPic; }
     win::TPicture& PicUp() { return FPicUp; }
     win::TPicture& PicDown() { return FPicDown; }
+    const win::TPicture& Pic() const { return FPic; }
+    const win::TPicture& PicUp() const { return FPicUp; }
+    const win::TPicture& PicDown() const { return FPicDown; }
     // The displayed Picture and the normal picture both take a copy.
     void SetPic(const win::TPicture& value);
     // Only the stored picture changes: the display follows at the next change
