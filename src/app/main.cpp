@@ -3,8 +3,12 @@
 #include "app/MainForm.h"
 #include "components/IECache.h"
 #include "win/App.h"
+#include "win/Com.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // COM for the whole program: the run keeps the URL history store's
+    // interface until the end.
+    win::ComInit com;
     // The URL cache's entry points are bound by name before any window
     // exists.
     InitWinInetBinding();

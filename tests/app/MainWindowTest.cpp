@@ -1,0 +1,417 @@
+#include "app/MainForm.h"
+#include "support/PictureFiles.h"
+#include "support/TestSupport.h"
+#include "win/App.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The centre of each button, in the window's coordinates.
+const POINT kStart = {101, 121}, kOptions = {197, 121}, kStop = {298, 123};
+const POINT kQuit = {163, 19}, kHelp = {233, 18};
+
+LPARAM At(POINT p) {
+    return MAKELPARAM(p.x, p.y);
+}
+
+// A program folder of its own with a skin, an options file and the folders
+// that a run cleans; the main window made on it never runs the trace steps
+// (they reach the registry and the system's stores) and lets the messages
+// through before every entry, so that a press posted beforehand arrives
+// during the run's first walk.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ShownBoxes().clear();
+        win::Application().Terminated = false;
+        CleanOptions = TCleanOptions();
+        folder = dir.Path() + "\\";
+    }
+    void TearDown() override {
+        form.reset();
+        win::Application().ProcessMessages();
+        win::Application().Terminated = false;
+        win::Application().OnHelp = nullptr;
+        CleanOptions = TCleanOptions();
+    }
+
+    void MakeSkin(const std::string& leaveOut = "") {
+        std::string list = "[Skin]\r\nDefaut=0\r\n[0]\r\nTitre=Essai\r\n";
+        for (const char* key : SkinPictureKeys) {
+            list += std::string(key) + "=s\\" + key + ".bmp\r\n";
+            if (key != leaveOut)
+                test::WriteAll(dir / (std::string("s\\") + key + ".bmp"),
+                               test::BmpBytes(6, 4, RGB(0, 0, 128)));
+        }
+        test::WriteAll(dir / "skin\\skin.ini", list);
+    }
+
+    // The folders and files of a run: a folder target with two files to go
+    // and one that stays, a sweep root with one match.
+    void MakeRunFixture() {
+        test::WriteAll(dir / "options.ini", "[Dossiers]\r\nTemp=" + (dir / "junk") +
+                                                "\r\n[Fichiers]\r\nxt1=*.tmp\r\n[config]\r\nparam=\r\n");
+        test::MakeFile(dir / "junk\\a.txt", 2048);
+        test::MakeFile(dir / "junk\\sub\\b.txt", 1024);
+        test::MakeFile(dir / "junk\\index.dat", 10);
+        test::MakeFile(dir / "sweep\\x.tmp", 3072);
+        test::MakeFile(dir / "sweep\\keep.txt", 5);
+    }
+
+    TForm1& Make() {
+        form = std::make_unique<TForm1>(folder);
+        TCleaningRun& run = form->CleaningRun;
+        run.OptionsPath = dir / "options.ini";
+        run.SweepRoot = dir / "sweep";
+        run.ScruteDossier1.PumpIntervalMs = 0;
+        run.OnTraceSteps = [this](TCleaningRun&) { if (DuringTraceSteps) DuringTraceSteps(); };
+        form->ShowOptionsWindow = [this] { log.push_back("options"); };
+        // The system's move loop would wait for the mouse: the drag command
+        // is written down instead.
+        form->WindowProcHook = [this](UINT msg, WPARAM wp, LPARAM, LRESULT&) {
+            if (msg == WM_SYSCOMMAND && wp == 0xF012) {
+                log.push_back("drag");
+                return true;
+            }
+            return false;
+        };
+        form->OnShow = [this] {
+            log.push_back(std::string("shown") + (form->Visible() ? "" : " (hidden)"));
+        };
+        return *form;
+    }
+
+    TForm1& Create() {
+        Make();
+        win::Application().CreateForm(*form);
+        return *form;
+    }
+
+    std::string Labels() const {
+        return form->LabelEnCours.Caption() + "|" + form->LabelNbFichiers.Caption() + "|" +
+               form->LabelTaille.Caption();
+    }
+
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> v;
+        for (const auto& b : test::ShownBoxes()) v.push_back(b.text);
+        return v;
+    }
+
+    bool Elliptic() const {
+        win::UniqueRegion now(::CreateRectRgn(0, 0, 0, 0));
+        if (::GetWindowRgn(form->Handle(), now.get()) == ERROR) return false;
+        win::UniqueRegion ellipse(::CreateEllipticRgn(0, 0, 395, 392));
+        win::UniqueRegion diff(::CreateRectRgn(0, 0, 0, 0));
+        return ::CombineRgn(diff.get(), now.get(), ellipse.get(), RGN_XOR) == NULLREGION;
+    }
+
+    void Press(POINT p) {
+        form->Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(p));
+        form->Perform(WM_LBUTTONUP, 0, At(p));
+    }
+
+    test::TempDir dir;
+    std::string folder;
+    std::unique_ptr<TForm1> form;
+    std::vector<std::string> log;
+    std::function<void()> DuringTraceSteps;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, CreationCentresShapesAndShowsTheDesignedWindow) {
+    ASSERT_EQ(win::ScreenPixelsPerInch(), 96);
+    MakeSkin();
+    Create();
+
+    EXPECT_EQ(win::Application().MainForm, form.get());
+    EXPECT_EQ(log, std::vector<std::string>{"shown"});  // during the creation, on screen
+    EXPECT_TRUE(form->Visible());
+    EXPECT_FALSE(form->OptionsWindowCreated);
+    EXPECT_EQ(form->Width(), 395);
+    EXPECT_EQ(form->Height(), 392);
+    EXPECT_EQ(form->Left(), win::CenteredStart(win::ScreenWidth(), 395));
+    EXPECT_EQ(form->Top(), win::CenteredStart(win::ScreenHeight(), 392));
+    EXPECT_TRUE(Elliptic());
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(form->Image1.Picture.Graphic()->FileName(), folder + "s\\fondgen.bmp");
+
+    struct {
+        const win::TControl* control;
+        RECT bounds;
+    } places[] = {
+        {&form->Image1, {0, 0, 395, 392}},        {&form->ImgBtn4, {147, 3, 179, 35}},
+        {&form->ImgBtn5, {217, 3, 250, 34}},      {&form->ImgBtn2, {153, 92, 241, 151}},
+        {&form->ImgBtn1, {57, 92, 146, 150}},     {&form->ImgBtn3, {252, 92, 345, 153}},
+        {&form->LabelEnCours, {56, 208, 337, 225}}, {&form->LabelNbFichiers, {136, 268, 265, 287}},
+        {&form->LabelTaille, {136, 326, 265, 344}},
+    };
+    for (const auto& p : places) {
+        RECT r = p.control->BoundsRect();
+        EXPECT_TRUE(::EqualRect(&r, &p.bounds))
+            << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+    // Back to front: a label lies over the background, the buttons too.
+    EXPECT_EQ(form->ControlAtPos(100, 215), &form->LabelEnCours);
+    EXPECT_EQ(form->ControlAtPos(kStart.x, kStart.y), &form->ImgBtn1);
+
+    struct {
+        const win::TLabel& label;
+        const char* caption;
+        int height;
+        COLORREF colour;
+    } labels[] = {
+        {form->LabelEnCours, "Choisir d'abord les options...", -15, RGB(55, 84, 200)},
+        {form->LabelNbFichiers, "0", -16, RGB(240, 64, 19)},
+        {form->LabelTaille, "0 ko", -16, RGB(240, 64, 19)},
+    };
+    for (const auto& l : labels) {
+        SCOPED_TRACE(l.caption);
+        EXPECT_EQ(l.label.Caption(), l.caption);
+        EXPECT_EQ(l.label.Font().Name, "Century Gothic");
+        EXPECT_EQ(l.label.Font().Height, l.height);
+        EXPECT_TRUE(l.label.Font().Bold);
+        EXPECT_EQ(l.label.Font().Charset, ANSI_CHARSET);
+        EXPECT_EQ(l.label.Font().Color, l.colour);
+        EXPECT_TRUE(l.label.Transparent());
+        EXPECT_EQ(l.label.Alignment(), win::TAlignment::Center);
+    }
+    EXPECT_TRUE(form->Image1.Center());
+    EXPECT_TRUE(form->Image1.Transparent());
+}
+
+TEST_F(MainWindowTest, ASkinThatFailsAtCreationLeavesTheWindowAsDesignedUntilTheLoopShowsIt) {
+    MakeSkin("lancer_mouseover");
+    Create();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Impossible d'ouvrir le fichier " + folder +
+                                                "s\\lancer_mouseover.bmp."});
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(form->Visible());
+    EXPECT_EQ(form->Left(), 411);
+    EXPECT_EQ(form->Top(), 307);
+    EXPECT_FALSE(Elliptic());
+    // The pictures before the failing one are there.
+    EXPECT_FALSE(form->ImgBtn1.Pic().Empty());
+
+    DuringTraceSteps = nullptr;
+    form->OnShow = [this] {
+        log.push_back(form->Visible() ? "shown" : "shown (hidden)");
+        win::Application().Terminate();
+    };
+    win::Application().Run();
+    EXPECT_EQ(log, std::vector<std::string>{"shown"});
+    EXPECT_EQ(form->Left(), 411);
+}
+
+TEST_F(MainWindowTest, WithoutSkinListTheCreationGoesOnAfterErreurDeSkin) {
+    Create();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"ERREUR DE SKIN"});
+    EXPECT_EQ(log, std::vector<std::string>{"shown"});
+    EXPECT_EQ(form->Left(), win::CenteredStart(win::ScreenWidth(), 395));
+    EXPECT_TRUE(Elliptic());
+    EXPECT_TRUE(form->Image1.Picture.Empty());
+}
+
+TEST_F(MainWindowTest, AtAnotherResolutionTheLayoutIsPutBack) {
+    Make();
+    // What the platform's scaling to 120 pixels per inch would have done.
+    const int ppi = 120;
+    auto scaled = [&](win::TControl& c) {
+        c.SetBounds(win::ScaleToResolution(c.Left(), ppi), win::ScaleToResolution(c.Top(), ppi),
+                    win::ScaleToResolution(c.Width(), ppi), win::ScaleToResolution(c.Height(), ppi));
+    };
+    for (win::TControl* c : {static_cast<win::TControl*>(&form->Image1),
+                             static_cast<win::TControl*>(&form->ImgBtn1),
+                             static_cast<win::TControl*>(&form->ImgBtn4),
+                             static_cast<win::TControl*>(&form->LabelTaille)})
+        scaled(*c);
+    form->SetBounds(0, 0, 494, 490);
+
+    form->StraightenLayout(ppi);
+
+    EXPECT_EQ(form->Width(), 395);
+    EXPECT_EQ(form->Height(), 392);
+    struct {
+        const win::TControl* control;
+        RECT bounds;
+    } places[] = {
+        {&form->Image1, {0, 0, 395, 392}},
+        {&form->ImgBtn4, {147, 3, 179, 35}},
+        {&form->ImgBtn5, {217, 3, 250, 34}},
+        {&form->ImgBtn2, {153, 92, 241, 151}},
+        {&form->ImgBtn1, {57, 92, 146, 150}},
+        {&form->ImgBtn3, {252, 92, 345, 153}},
+        // Moved; the size is the scaled one (281 x 17, 129 x 19 and 129 x 18
+        // times 1.25, rounded).
+        {&form->LabelEnCours, {32, 203, 32 + 351, 203 + 21}},
+        {&form->LabelNbFichiers, {119, 268, 119 + 161, 268 + 24}},
+        {&form->LabelTaille, {119, 326, 119 + 161, 326 + 23}},
+    };
+    for (const auto& p : places) {
+        RECT r = p.control->BoundsRect();
+        EXPECT_TRUE(::EqualRect(&r, &p.bounds))
+            << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+    // 8, 10 and 9 points at 120 pixels per inch.
+    EXPECT_EQ(form->LabelEnCours.Font().Height, -13);
+    EXPECT_EQ(form->LabelNbFichiers.Font().Height, -17);
+    EXPECT_EQ(form->LabelTaille.Font().Height, -15);
+    EXPECT_EQ(form->LabelTaille.Font().Name, "Century Gothic");
+}
+
+TEST_F(MainWindowTest, EachButtonActsOnThePressOfTheLeftButtonAtItsPlace) {
+    MakeSkin();
+    Create();
+    log.clear();
+    win::Application().OnHelp = [this](UINT command, ULONG_PTR data, bool& callHelp) {
+        log.push_back("help " + win::Application().HelpFile + " " + std::to_string(command) + " " +
+                      std::to_string(data));
+        callHelp = false;
+        return true;
+    };
+    TCleaningRun& run = form->CleaningRun;
+
+    struct {
+        const char* name;
+        UINT msg;
+        POINT at;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"help", WM_LBUTTONDOWN, kHelp, {"help " + folder + "balayo.hlp 3 0"}},
+        {"options", WM_LBUTTONDOWN, kOptions, {"options"}},
+        // Options never confirmed: the run asks for the options window.
+        {"start", WM_LBUTTONDOWN, kStart, {"options"}},
+        {"right press on start", WM_RBUTTONDOWN, kStart, {}},
+        {"right press on help", WM_RBUTTONDOWN, kHelp, {}},
+        {"stop", WM_LBUTTONDOWN, kStop, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        form->Perform(c.msg, c.msg == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, At(c.at));
+        form->Perform(c.msg + 1, 0, At(c.at));
+        EXPECT_EQ(log, c.log);
+    }
+    EXPECT_EQ(Labels(), "Choisir d'abord les options...|0|0 ko");
+    EXPECT_TRUE(run.StopRequested);
+    EXPECT_EQ(run.PatternIndex, 20);
+    EXPECT_TRUE(run.ScruteDossier1.Stop);
+
+    // Quit: the loop is asked to end, the window stays until its owner
+    // destroys it.
+    Press(kQuit);
+    EXPECT_TRUE(::IsWindow(form->Handle()));
+    win::Application().ProcessMessages();
+    EXPECT_TRUE(win::Application().Terminated);
+}
+
+TEST_F(MainWindowTest, AnyButtonDragsByTheBackgroundButNotByALabelOrAButton) {
+    MakeSkin();
+    Create();
+    struct {
+        UINT down;
+        POINT at;
+        bool drags;
+    } cases[] = {
+        {WM_LBUTTONDOWN, {10, 196}, true},
+        {WM_RBUTTONDOWN, {197, 60}, true},
+        {WM_MBUTTONDOWN, {197, 380}, true},
+        {WM_LBUTTONDOWN, {56, 92}, true},    // just left of the start button
+        {WM_RBUTTONDOWN, {100, 215}, false},  // LabelEnCours
+        {WM_LBUTTONDOWN, {200, 330}, false},  // LabelTaille
+        {WM_RBUTTONDOWN, kOptions, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.down) + " at " + std::to_string(c.at.x) + "," +
+                     std::to_string(c.at.y));
+        log.clear();
+        form->Perform(c.down, 0, At(c.at));
+        EXPECT_EQ(log, c.drags ? std::vector<std::string>{"drag"} : std::vector<std::string>{});
+        if (c.drags) {
+            EXPECT_EQ(::GetCapture(), nullptr);
+        }
+        form->Perform(c.down + 1, 0, At(c.at));
+    }
+}
+
+TEST_F(MainWindowTest, StartCleansTheFixtureAndTheLabelsFollowTheRun) {
+    MakeSkin();
+    MakeRunFixture();
+    Create();
+    CleanOptions.OptionsConfirmed = true;
+    std::vector<std::string> seen;
+    auto show = form->CleaningRun.OnTextsChanged;
+    form->CleaningRun.OnTextsChanged = [&] {
+        show();
+        seen.push_back(Labels());
+    };
+
+    Press(kStart);
+
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "Choisir d'abord les options...|0|0 ko",
+                        "Suppression des fichiers temporaires|0|0 ko",
+                        "Suppression des fichiers temporaires|1|2 ko",
+                        "Suppression des fichiers temporaires|2|3 ko",
+                        "Recherche des fichiers *.tmp|2|3 ko",
+                        "Recherche des fichiers *.tmp|3|6 ko",
+                        "Fichiers effacés !|3|6 ko",
+                    }));
+    EXPECT_FALSE(test::Exists(dir / "junk\\a.txt"));
+    EXPECT_FALSE(test::Exists(dir / "junk\\sub\\b.txt"));
+    EXPECT_FALSE(test::Exists(dir / "sweep\\x.tmp"));
+    EXPECT_TRUE(test::Exists(dir / "junk\\index.dat"));
+    EXPECT_TRUE(test::Exists(dir / "sweep\\keep.txt"));
+}
+
+TEST_F(MainWindowTest, StopDuringARunRemovesNothingMore) {
+    MakeSkin();
+    MakeRunFixture();
+    Create();
+    CleanOptions.OptionsConfirmed = true;
+    // The release of the start button and a press of stop wait in the queue;
+    // the run lets them through at its first entry.
+    ::PostMessageA(form->Handle(), WM_LBUTTONUP, 0, At(kStart));
+    ::PostMessageA(form->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(kStop));
+    ::PostMessageA(form->Handle(), WM_LBUTTONUP, 0, At(kStop));
+    form->Perform(WM_LBUTTONDOWN, MK_LBUTTON, At(kStart));
+
+    EXPECT_EQ(Labels(), "Fichiers effacés !|0|0 ko");
+    for (const char* f : {"junk\\a.txt", "junk\\sub\\b.txt", "sweep\\x.tmp"})
+        EXPECT_TRUE(test::Exists(dir / f)) << f;
+}
+
+TEST_F(MainWindowTest, QuitDuringARunEndsTheProgramOnlyOnceTheRunHasReturned) {
+    MakeSkin();
+    MakeRunFixture();
+    Create();
+    CleanOptions.OptionsConfirmed = true;
+    std::vector<std::string> late;
+    DuringTraceSteps = [&] {
+        // After the quit, with the run's handler still on the stack.
+        late.push_back(std::string(::IsWindow(form->Handle()) ? "window" : "no window") +
+                       (form->Visible() ? " visible" : "") +
+                       (win::Application().Terminated ? " terminated" : ""));
+    };
+    for (auto [msg, at] : {std::pair<UINT, POINT>{WM_LBUTTONDOWN, kStart}, {WM_LBUTTONUP, kStart},
+                           {WM_LBUTTONDOWN, kQuit}, {WM_LBUTTONUP, kQuit}})
+        ::PostMessageA(form->Handle(), msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, At(at));
+
+    win::Application().Run();  // returns once the loop has ended
+
+    EXPECT_EQ(late, std::vector<std::string>{"window visible terminated"});
+    EXPECT_TRUE(win::Application().Terminated);
+    // The folder walk under way ended after its first file; the run's other
+    // steps still took place, removal included.
+    EXPECT_EQ(Labels(), "Fichiers effacés !|2|5 ko");
+    EXPECT_FALSE(test::Exists(dir / "junk\\a.txt"));
+    EXPECT_TRUE(test::Exists(dir / "junk\\sub\\b.txt"));
+    EXPECT_FALSE(test::Exists(dir / "sweep\\x.tmp"));
+    EXPECT_TRUE(::IsWindow(form->Handle()));
+}
