@@ -59,6 +59,8 @@ opt_w=482 opt_h=346
 main_size=${main_w}x${main_h}
 opt_size=${opt_w}x${opt_h}
 main_ellipse="ellipse 197,195.5 197,195.5 0,360"
+# Seen through where the main background is transparent (outside its ellipse).
+key_colour="#ff00ff"
 opt_round="roundrectangle 1,1 480,344 32,32"
 
 # The 29 picture keys of a skin section, in their order.
@@ -365,7 +367,9 @@ bleu() {
   icons "$p" white
 
   s=$main_size
-  a=( -size "$s" xc:"#06112a" )
+  # The main background is drawn transparent in the colour of its
+  # bottom-left pixel: outside the ellipse goes a colour used nowhere inside.
+  a=( -size "$s" xc:"$key_colour" -fill "#06112a" -draw "$main_ellipse" )
   shape "$s" "#3267c2-#0a1d48" "ellipse 197,195.5 193,191.5 0,360"
   soft "$s" "rgba(255,255,255,0.10)" 10 "ellipse 197,62 150,48 0,360"
   line "rgba(150,190,250,0.6)" 1.5 "ellipse 197,195.5 192,190.5 0,360"
@@ -444,7 +448,7 @@ ardoise() {
   icons "$p" "#f5f1e8"
 
   s=$main_size
-  a=( -size "$s" xc:"#16191d" )
+  a=( -size "$s" xc:"$key_colour" -fill "#16191d" -draw "$main_ellipse" )
   slate "$s" "ellipse 197,195.5 194,192.5 0,360"
   line "rgba(232,156,88,0.75)" 1 "ellipse 197,195.5 190,188.5 0,360"
   soft "$s" "rgba(255,255,255,0.07)" 12 "ellipse 197,70 140,40 0,360"
