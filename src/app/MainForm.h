@@ -53,6 +53,9 @@ public:
     // Shows the options window without blocking the others (bound by the
     // options window).
     std::function<void()> ShowOptionsWindow;
+    // Shows the advanced options window without blocking the others (bound
+    // by that window; the tray menu's "Options avancées..." calls it).
+    std::function<void()> ShowAdvancedOptions;
 
     // Creation: straightening, skin, centring, shape, showing.
     void FormCreate() override;
