@@ -16,15 +16,15 @@ std::string Registry::Resolve(const std::string& key) const {
     return path_ + "\\" + rel;
 }
 
-bool Registry::OpenKey(const std::string& key, bool create) {
+bool Registry::Open(const std::string& key, REGSAM access, bool create) {
     std::string full = Resolve(key);
     HKEY h = nullptr;
     LONG r;
     if (create) {
-        r = ::RegCreateKeyExA(root_, full.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access_,
+        r = ::RegCreateKeyExA(root_, full.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
                               nullptr, &h, nullptr);
     } else {
-        r = ::RegOpenKeyExA(root_, full.c_str(), 0, access_, &h);
+        r = ::RegOpenKeyExA(root_, full.c_str(), 0, access, &h);
     }
     if (r != ERROR_SUCCESS) {
         ::SetLastError(static_cast<DWORD>(r));
@@ -35,17 +35,12 @@ bool Registry::OpenKey(const std::string& key, bool create) {
     return true;
 }
 
+bool Registry::OpenKey(const std::string& key, bool create) {
+    return Open(key, access_, create);
+}
+
 bool Registry::OpenKeyReadOnly(const std::string& key) {
-    std::string full = Resolve(key);
-    HKEY h = nullptr;
-    LONG r = ::RegOpenKeyExA(root_, full.c_str(), 0, KEY_READ, &h);
-    if (r != ERROR_SUCCESS) {
-        ::SetLastError(static_cast<DWORD>(r));
-        return false;
-    }
-    key_.reset(h);
-    path_ = full;
-    return true;
+    return Open(key, KEY_READ, false);
 }
 
 void Registry::CloseKey() {

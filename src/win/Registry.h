@@ -38,6 +38,7 @@ public:
 
 private:
     std::string Resolve(const std::string& key) const;
+    bool Open(const std::string& key, REGSAM access, bool create);
 
     HKEY root_;
     REGSAM access_;
