@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/CommandLine.h"
 #include "win/App.h"
 
 TForm1* Form1 = nullptr;
@@ -40,6 +41,7 @@ TForm1::TForm1(std::string programFolder)
       LabelEnCours(*this, 56, 208, 281, 17, "Choisir d'abord les options..."),
       LabelNbFichiers(*this, 136, 268, 129, 19, "0"),
       LabelTaille(*this, 136, 326, 129, 18, "0 ko"),
+      Arguments(CommandLineArguments()),
       ProgramFolder(std::move(programFolder)) {
     if (!Form1) Form1 = this;
 
@@ -57,6 +59,20 @@ TForm1::TForm1(std::string programFolder)
     ImgBtn3.OnMouseDown = [this](win::TWMMouse& m) { ImgBtn3MouseDown(m); };
     ImgBtn4.OnMouseDown = [this](win::TWMMouse& m) { ImgBtn4MouseDown(m); };
     ImgBtn5.OnMouseDown = [this](win::TWMMouse& m) { ImgBtn5MouseDown(m); };
+
+    // The program's own icon, from its resources (a test program has none).
+    TrayIcon1.SetIcon(::LoadIconA(::GetModuleHandleA(nullptr), "MAINICON"));
+    TrayIcon1.SetToolTip("Balayo 2001");
+    TrayIcon1.OnClick = [this](TTrayIcon*) { Afficherlafiche1Click(); };
+    TrayIcon1.PopupMenu = &PopupMenu1;
+    PopupMenu1.Items = {
+        {"Afficher Balayo", [this] { Afficherlafiche1Click(); }},
+        {"Options...", [this] { Ouvrirlesoptions1Click(); }},
+        {"Cacher Balayo", [this] { Cacher1Click(); }},
+        {"Nettoyer", [this] { Executer1Click(); }},
+        {"Options avancées...", [this] { ConfigurerClick(); }},
+        {"Quitter", [this] { Quitter2Click(); }},
+    };
 
     CleaningRun.OnTextsChanged = [this] { ShowRunTexts(); };
     CleaningRun.OnOptionsNeeded = [this] {
@@ -124,7 +140,51 @@ void TForm1::DoShow() {
     TForm::DoShow();
 }
 
-void TForm1::FormShow() {}
+void TForm1::FormShow() {
+    // A showing while a run is under way (the window hidden and shown again
+    // from the tray during a run) starts nothing.
+    if (!Arguments.empty() && Arguments[0] == "inv" && !CleaningRun.Running()) {
+        CleaningRun.Options.OptionsConfirmed = true;
+        const int left = Left();
+        SetLeft(1);
+        TrayIcon1.SetActive(false);
+        // An error here leaves the rest undone: the icon stays away and the
+        // window at the left edge until the next showing.
+        CleaningRun.RunCleaning();
+        TrayIcon1.SetActive(true);
+        SetLeft(left);
+    }
+    TrayIcon1.SetActive(true);
+}
+
+void TForm1::Afficherlafiche1Click() {
+    Show();
+}
+
+void TForm1::Ouvrirlesoptions1Click() {
+    if (ShowOptionsWindow) ShowOptionsWindow();
+    ::ShowWindow(win::Application().Handle, SW_SHOW);
+}
+
+void TForm1::Cacher1Click() {
+    Hide();
+    // The task-bar button goes with the window, and stays away until
+    // "Options..." brings it back.
+    ::ShowWindow(win::Application().Handle, SW_HIDE);
+}
+
+void TForm1::Executer1Click() {
+    CleaningRun.Options.OptionsConfirmed = true;
+    CleaningRun.RunCleaning();
+}
+
+void TForm1::ConfigurerClick() {
+    if (ShowAdvancedOptions) ShowAdvancedOptions();
+}
+
+void TForm1::Quitter2Click() {
+    Quit();
+}
 
 void TForm1::ShowRunTexts() {
     LabelEnCours.SetCaption(CleaningRun.StepText());

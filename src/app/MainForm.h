@@ -8,17 +8,19 @@
 //   and sets OptionsWindowCreated, so that a change of skin reloads it too;
 //   it binds ShowOptionsWindow, which the options button and a run that needs
 //   confirmed options call;
-// - the tray icon and the start-up run go into FormShow, which runs each time
-//   the window becomes visible;
+// - the advanced options window binds ShowAdvancedOptions, which the tray
+//   menu's "Options avancées..." calls;
 // - the advanced options window calls ChangeSkin.
 #include "cleaning/CleaningRun.h"
 #include "components/ImgBtn.h"
+#include "components/TrayIcon.h"
 #include "skins/Skin.h"
 #include "win/Controls.h"
 #include "win/Strings.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class TForm1 : public win::TForm {
 public:
@@ -42,6 +44,16 @@ public:
     // The cleaning run, with its folder walker and its state.
     TCleaningRun CleaningRun;
 
+    // The icon in the notification area and its menu. The icon is active
+    // from the first showing on, except during a start-up run.
+    TTrayIcon TrayIcon1;
+    win::TPopupMenu PopupMenu1;
+
+    // The program's command-line arguments after its name; a first one that
+    // is exactly "inv" makes a cleaning run at every showing of the window
+    // (the start-up run). Tests put their own.
+    std::vector<std::string> Arguments;
+
     const std::string ProgramFolder;
 
     // Yes once the options window exists; the skin loader reloads the options
@@ -60,7 +72,8 @@ public:
     // Creation: straightening, skin, centring, shape, showing.
     void FormCreate() override;
     // The window's showing: runs every time the window becomes visible, at
-    // its creation first. The tray icon and the start-up run belong here.
+    // its creation first. Makes the start-up run when the program was started
+    // with "inv", then makes sure that the tray icon is there.
     void FormShow();
     // Reads a skin and loads its pictures: -1 the remembered one, otherwise
     // the skin at that list position, remembered first.
@@ -79,6 +92,13 @@ public:
     void ImgBtn3MouseDown(win::TWMMouse& Msg);
     void ImgBtn4MouseDown(win::TWMMouse& Msg);
     void ImgBtn5MouseDown(win::TWMMouse& Msg);
+    // The tray icon's left click and the tray menu's items.
+    void Afficherlafiche1Click();  // "Afficher Balayo"
+    void Ouvrirlesoptions1Click(); // "Options..."
+    void Cacher1Click();           // "Cacher Balayo"
+    void Executer1Click();         // "Nettoyer"
+    void ConfigurerClick();        // "Options avancées..."
+    void Quitter2Click();          // "Quitter"
 
     // The main window's pictures, in the skin's loading order.
     TSkinTargets MainPictures();

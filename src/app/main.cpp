@@ -2,6 +2,7 @@
 // windows (each made once and kept until the end), then the message loop.
 #include "app/MainForm.h"
 #include "components/IECache.h"
+#include "options/Unit2.h"
 #include "win/App.h"
 #include "win/Com.h"
 
@@ -24,6 +25,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     TForm1 form1;
     app.CreateForm(form1);
     // The options window and the advanced options window come next, here.
+    // Made after the main window, they go before it at the end: each unties
+    // itself from the main window when it goes.
+    TFormOptions formOptions(form1);
+    app.CreateForm(formOptions);
 
     app.Run();
     return 0;
