@@ -79,6 +79,13 @@ bool TApplication::Dispatch(MSG& msg) {
         Terminated = true;
         return false;
     }
+    // Keys typed into a windowed control go through the system's dialog
+    // keys first, so that Tab and Shift+Tab move the focus among the form's
+    // controls in the order in which they were made.
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && msg.hwnd &&
+        (::GetWindowLongA(msg.hwnd, GWL_STYLE) & WS_CHILD)) {
+        if (::IsDialogMessageA(::GetAncestor(msg.hwnd, GA_ROOT), &msg)) return true;
+    }
     ::TranslateMessage(&msg);
     ::DispatchMessageA(&msg);
     return true;

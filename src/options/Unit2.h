@@ -1,0 +1,85 @@
+#pragma once
+// The options window: nineteen check boxes and an edit box over a skinned
+// background, with four picture buttons (validate, cancel, close, help).
+// Validating writes the options file and reads it back into CleanOptions.
+//
+// Made once at start-up, hidden, right after the main window, and kept until
+// the end. It ties itself to the main window when it is made: it binds the
+// main window's ShowOptionsWindow (the options button, the tray menu and a
+// run that needs confirmed options show it), and at its creation it sets
+// OptionsWindowCreated and registers its pictures, so that a change of skin
+// reloads them too.
+#include "app/MainForm.h"
+#include "components/ImgBtn.h"
+#include "skins/Skin.h"
+#include "win/Controls.h"
+
+#include <string>
+#include <vector>
+
+class TFormOptions : public win::TForm {
+public:
+    explicit TFormOptions(TForm1& mainForm);
+    ~TFormOptions() override;
+
+    // Controls. The windowed ones are made in their tab order: the system
+    // moves the focus in the order in which the child windows were made.
+    win::TImage Image1;
+    win::TCheckBox CheckBox1;  // Cache (Internet Explorer cache)
+    win::TCheckBox CheckBox2;  // History
+    win::TCheckBox CheckBox3;  // TypedURL
+    win::TCheckBox CheckBox4;  // Recent
+    win::TCheckBox CheckBox5;  // Cookies
+    win::TCheckBox CheckBox6;  // Temp
+    win::TCheckBox CheckBox7;  // Sbdr (registry backups)
+    win::TCheckBox CheckBox8;  // DocFind
+    win::TCheckBox CheckBox9;  // xt1 to xt9, the fixed patterns
+    win::TCheckBox CheckBox10;
+    win::TCheckBox CheckBox11;
+    win::TCheckBox CheckBox12;
+    win::TCheckBox CheckBox13;
+    win::TCheckBox CheckBox14;
+    win::TCheckBox CheckBox15;
+    win::TCheckBox CheckBox16;
+    win::TCheckBox CheckBox17;
+    win::TEdit EditEffacer;  // the user's patterns, separated by ";"
+    win::TMemo MemoOptions;  // the file's lines as validation gathers them
+    win::TCheckBox CheckBoxNetscape;
+    win::TCheckBox CheckBoxOpera;
+    TImgBtn ImgBtn1;  // validate
+    TImgBtn ImgBtn2;  // cancel
+    TImgBtn ImgBtn3;  // close cross
+    TImgBtn ImgBtn4;  // help
+
+    TForm1& MainForm;
+    // The options file that the window reads and writes: the run's own,
+    // unless a test points elsewhere.
+    std::string OptionsPath;
+
+    // Creation: centring, layout, shape, pictures, options into the boxes.
+    void FormCreate() override;
+    // Puts the layout where it belongs on a screen that is not at 96 pixels
+    // per inch.
+    void StraightenLayout(int pixelsPerInch);
+    // Ticks or clears the boxes from the options; the edit box is left alone.
+    void SetBoxesFrom(const TCleanOptions& options);
+
+    // Handlers.
+    void ImgBtn1MouseDown(win::TWMMouse& Msg);
+    void ImgBtn2MouseDown(win::TWMMouse& Msg);
+    void ImgBtn3MouseDown(win::TWMMouse& Msg);
+    void ImgBtn4MouseDown(win::TWMMouse& Msg);
+    void CheckBox7Click();
+
+    // The window's pictures, in the skin's loading order.
+    const TSkinTargets& Pictures() const { return FPictures; }
+
+private:
+    // The nine fixed patterns' boxes, in the order of their keys.
+    win::TCheckBox* PatternBoxes[9];
+    TSkinTargets FPictures;
+};
+
+// The registry key under HKEY_CURRENT_USER whose values name the folders that
+// the options point at.
+extern const char kShellFoldersKey[];

@@ -1,0 +1,23 @@
+#pragma once
+// The patterns that the user types into the options window's edit box,
+// separated by ";". No window code here: the rules are checked on their own.
+#include <string>
+#include <vector>
+
+// Splits the text exactly as typed (no blanks removed) into the user's
+// patterns, in order. Each ";" ends one part, so an empty part (text that
+// starts with ";", or two ";" in a row) is kept as an empty pattern; what
+// follows the last ";" is a part only when it is not empty, so a text that
+// ends with ";" gives nothing for its empty rest.
+std::vector<std::string> SplitUserPatterns(const std::string& text);
+
+// The value that the run will read back for a pattern written as typed: the
+// profile reader drops blanks at either end and one pair of matching quotes
+// around the value.
+std::string StoredPatternOf(const std::string& typed);
+
+// Whether validation may write the pattern. An empty part stays allowed: it
+// is an empty slot, which the run skips. Any other must be a safe pattern
+// (IsSafePattern) both as typed and as it will be read back, so that what
+// the run searches for names files of one folder and never every file.
+bool IsAcceptedUserPattern(const std::string& typed);
