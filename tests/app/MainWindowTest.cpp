@@ -71,6 +71,8 @@ protected:
         run.ScruteDossier1.PumpIntervalMs = 0;
         run.OnTraceSteps = [this](TCleaningRun&) { if (DuringTraceSteps) DuringTraceSteps(); };
         form->ShowOptionsWindow = [this] { log.push_back("options"); };
+        // The tray icon talks to no shell here (TrayMenuTest looks at it).
+        form->TrayIcon1.ShellNotify = [](DWORD, TNotifyIconData*) { return TRUE; };
         // The system's move loop would wait for the mouse: the drag command
         // is written down instead.
         form->WindowProcHook = [this](UINT msg, WPARAM wp, LPARAM, LRESULT&) {

@@ -429,15 +429,14 @@ TEST_F(OptionsWindowTest, TheEditBoxIsSplitOnSemicolonsIntoNumberedKeys) {
          "xt11=1\r\nxt12=2\r\nxt13=3\r\nxt14=4\r\nxt15=5\r\nxt16=6\r\nxt17=7\r\nxt18=8\r\n"
          "xt19=9\r\nxt20=10\r\nxt21=11\r\nxt22=12\r\n"},
     };
+    // The window stays hidden here: its showing and hiding are tested apart.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        O().Show();
         O().EditEffacer.SetText("");
         Type(c.typed);
         Press(kValidate);
         EXPECT_EQ(test::ReadAll(optionsPath),
                   std::string("[Dossiers]\r\n[Fichiers]\r\n") + c.lines + "[config]\r\nparam=\r\n");
-        EXPECT_FALSE(O().Visible());
     }
     // Only xt1 to xt20 are read: the last two of twelve have no effect.
     EXPECT_EQ(CleanOptions.Patterns[20], "10");

@@ -1,0 +1,321 @@
+#include "app/CommandLine.h"
+#include "app/MainForm.h"
+#include "support/PictureFiles.h"
+#include "support/TestSupport.h"
+#include "win/App.h"
+#include "win/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A main window on a program folder of its own, with a skin, an options file
+// and the folders that a run cleans. Its tray icon talks to a recorder
+// instead of the shell; the run's trace steps are replaced by a hook.
+class TrayMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ShownBoxes().clear();
+        win::Application().Terminated = false;
+        CleanOptions = TCleanOptions();
+        folder = dir.Path() + "\\";
+        std::string list = "[Skin]\r\nDefaut=0\r\n[0]\r\nTitre=Essai\r\n";
+        for (const char* key : SkinPictureKeys) {
+            list += std::string(key) + "=s\\" + key + ".bmp\r\n";
+            test::WriteAll(dir / (std::string("s\\") + key + ".bmp"),
+                           test::BmpBytes(6, 4, RGB(0, 0, 128)));
+        }
+        test::WriteAll(dir / "skin\\skin.ini", list);
+        test::WriteAll(dir / "options.ini", "[Dossiers]\r\nTemp=" + (dir / "junk") +
+                                                "\r\n[Fichiers]\r\nxt1=*.tmp\r\n");
+        MakeJunk();
+    }
+    void TearDown() override {
+        form.reset();
+        win::Application().ProcessMessages();
+        win::Application().Terminated = false;
+        ::ShowWindow(win::Application().Handle, SW_SHOW);
+        CleanOptions = TCleanOptions();
+    }
+
+    // Two files for the folder target, one for the pattern sweep.
+    void MakeJunk() {
+        test::MakeFile(dir / "junk\\a.txt", 2048);
+        test::MakeFile(dir / "junk\\index.dat", 10);
+        test::MakeFile(dir / "sweep\\x.tmp", 1024);
+        test::MakeFile(dir / "sweep\\keep.txt", 5);
+    }
+    bool JunkGone() const {
+        return !test::Exists(dir / "junk\\a.txt") && !test::Exists(dir / "sweep\\x.tmp") &&
+               test::Exists(dir / "junk\\index.dat") && test::Exists(dir / "sweep\\keep.txt");
+    }
+
+    TForm1& Make(std::vector<std::string> arguments) {
+        form = std::make_unique<TForm1>(folder);
+        TCleaningRun& run = form->CleaningRun;
+        run.OptionsPath = dir / "options.ini";
+        run.SweepRoot = dir / "sweep";
+        run.OnTraceSteps = [this](TCleaningRun&) {
+            log.push_back("run");
+            if (DuringRun) DuringRun();
+        };
+        form->ShowOptionsWindow = [this] { log.push_back("options"); };
+        form->TrayIcon1.ShellNotify = [this](DWORD message, TNotifyIconData* data) {
+            shell.push_back(message == NIM_ADD      ? std::string("add ") + data->szTip
+                            : message == NIM_DELETE ? "delete"
+                                                    : "modify");
+            return TRUE;
+        };
+        form->OnShow = [this] { log.push_back("shown"); };
+        form->Arguments = std::move(arguments);
+        return *form;
+    }
+    TForm1& Create(std::vector<std::string> arguments = {}) {
+        Make(std::move(arguments));
+        win::Application().CreateForm(*form);
+        return *form;
+    }
+
+    // What the shell reports to the icon's window.
+    void Tray(LPARAM mouseMessage) {
+        ::SendMessageA(form->TrayIcon1.WindowHandle(), 1025, 0, mouseMessage);
+    }
+
+    std::string Labels() const {
+        return form->LabelEnCours.Caption() + "|" + form->LabelNbFichiers.Caption() + "|" +
+               form->LabelTaille.Caption();
+    }
+    static bool TaskButtonShown() { return ::IsWindowVisible(win::Application().Handle) != FALSE; }
+    int CentredLeft() const { return win::CenteredStart(win::ScreenWidth(), 395); }
+
+    test::TempDir dir;
+    std::string folder;
+    std::unique_ptr<TForm1> form;
+    std::vector<std::string> log, shell;
+    std::function<void()> DuringRun;
+};
+
+std::vector<std::string> Captions(const win::TPopupMenu& menu) {
+    std::vector<std::string> v;
+    for (const auto& item : menu.Items) v.push_back(item.Caption);
+    return v;
+}
+
+// Closes the menu that the tray opens, from a timer that fires while it is
+// open: either chooses an item with the keyboard or closes it with EndMenu.
+struct MenuCloser {
+    static int& Downs() {
+        static int downs = 0;
+        return downs;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        HWND target = ::GetFocus() ? ::GetFocus() : win::Application().Handle;
+        if (Downs() == 0) {
+            ::EndMenu();
+            return;
+        }
+        for (int i = 0; i < Downs(); ++i) ::PostMessageA(target, WM_KEYDOWN, VK_DOWN, 0);
+        ::PostMessageA(target, WM_KEYDOWN, VK_RETURN, 0);
+    }
+    static void Arm(int downs) {
+        Downs() = downs;
+        ::SetTimer(nullptr, 0, 100, Tick);
+    }
+};
+
+}  // namespace
+
+TEST_F(TrayMenuTest, TheIconIsInTheTrayFromTheFirstShowingWithItsTipAndMenu) {
+    Create();
+    EXPECT_EQ(shell, std::vector<std::string>{"add Balayo 2001"});
+    EXPECT_TRUE(form->TrayIcon1.Active());
+    EXPECT_EQ(form->TrayIcon1.ToolTip(), "Balayo 2001");
+    EXPECT_EQ(form->TrayIcon1.PopupMenu, &form->PopupMenu1);
+    EXPECT_EQ(Captions(form->PopupMenu1),
+              (std::vector<std::string>{"Afficher Balayo", "Options...", "Cacher Balayo", "Nettoyer",
+                                        "Options avancées...", "Quitter"}));
+    // No start-up run without "inv".
+    EXPECT_EQ(log, std::vector<std::string>{"shown"});
+    EXPECT_FALSE(CleanOptions.OptionsConfirmed);
+}
+
+TEST_F(TrayMenuTest, TheShellsMessagesReachTheirHandlers) {
+    Create();
+    ::SetCursorPos(200, 200);
+    // Right button: the menu opens; "Cacher Balayo", the third item, is
+    // chosen from the keyboard.
+    MenuCloser::Arm(3);
+    Tray(WM_RBUTTONUP);
+    EXPECT_FALSE(form->Visible());
+    EXPECT_FALSE(TaskButtonShown());
+
+    log.clear();
+    Tray(WM_LBUTTONDBLCLK);  // nothing is bound to the double click
+    Tray(WM_RBUTTONDOWN);
+    Tray(WM_MOUSEMOVE);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(form->Visible());
+
+    // Left button: the window comes back; the task-bar button does not.
+    Tray(WM_LBUTTONUP);
+    EXPECT_TRUE(form->Visible());
+    EXPECT_EQ(log, std::vector<std::string>{"shown"});
+    EXPECT_FALSE(TaskButtonShown());
+
+    // The menu closed without a choice does nothing.
+    log.clear();
+    MenuCloser::Arm(0);
+    Tray(WM_RBUTTONUP);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(form->Visible());
+}
+
+TEST_F(TrayMenuTest, EachMenuItemDoesItsCommand) {
+    Create();
+    auto choose = [&](const char* caption) {
+        for (const auto& item : form->PopupMenu1.Items)
+            if (item.Caption == caption) return item.OnClick();
+        FAIL() << caption;
+    };
+
+    choose("Cacher Balayo");
+    EXPECT_FALSE(form->Visible());
+    EXPECT_FALSE(TaskButtonShown());
+
+    log.clear();
+    choose("Afficher Balayo");
+    EXPECT_TRUE(form->Visible());
+    EXPECT_EQ(log, std::vector<std::string>{"shown"});
+    EXPECT_FALSE(TaskButtonShown());
+    choose("Afficher Balayo");  // already visible: no second showing
+    EXPECT_EQ(log, std::vector<std::string>{"shown"});
+
+    log.clear();
+    choose("Options...");
+    EXPECT_EQ(log, std::vector<std::string>{"options"});
+    EXPECT_TRUE(TaskButtonShown());
+
+    // Until the advanced options window binds it, its item does nothing.
+    log.clear();
+    choose("Options avancées...");
+    form->ShowAdvancedOptions = [this] { log.push_back("advanced"); };
+    choose("Options avancées...");
+    EXPECT_EQ(log, std::vector<std::string>{"advanced"});
+
+    // Options never validated: "Nettoyer" confirms them and cleans, where
+    // the start button would have asked for the options.
+    log.clear();
+    choose("Nettoyer");
+    EXPECT_TRUE(CleanOptions.OptionsConfirmed);
+    EXPECT_EQ(log, std::vector<std::string>{"run"});
+    EXPECT_EQ(Labels(), "Fichiers effacés !|2|3 ko");
+    EXPECT_TRUE(JunkGone());
+
+    choose("Quitter");
+    EXPECT_TRUE(::IsWindow(form->Handle()));
+    win::Application().ProcessMessages();
+    EXPECT_TRUE(win::Application().Terminated);
+}
+
+TEST_F(TrayMenuTest, WithInvEveryShowingCleansAtTheLeftEdgeWithoutTheIcon) {
+    std::vector<std::string> during;
+    DuringRun = [&] {
+        during.push_back("left " + std::to_string(form->Left()) +
+                         (form->TrayIcon1.Active() ? " icon" : " no icon") +
+                         (form->Visible() ? " visible" : ""));
+    };
+    Create({"inv"});
+
+    EXPECT_EQ(during, std::vector<std::string>{"left 1 no icon visible"});
+    EXPECT_EQ(Labels(), "Fichiers effacés !|2|3 ko");
+    EXPECT_TRUE(JunkGone());
+    EXPECT_TRUE(CleanOptions.OptionsConfirmed);
+    EXPECT_EQ(form->Left(), CentredLeft());
+    EXPECT_TRUE(form->TrayIcon1.Active());
+    EXPECT_EQ(shell, std::vector<std::string>{"add Balayo 2001"});
+
+    // Hidden and shown again: another run.
+    MakeJunk();
+    form->Cacher1Click();
+    form->Afficherlafiche1Click();
+    EXPECT_EQ(during.size(), 2u);
+    EXPECT_EQ(during.back(), "left 1 no icon visible");
+    EXPECT_TRUE(JunkGone());
+    EXPECT_EQ(form->Left(), CentredLeft());
+    EXPECT_EQ(shell, (std::vector<std::string>{"add Balayo 2001", "delete", "add Balayo 2001"}));
+}
+
+TEST_F(TrayMenuTest, OnlyAFirstArgumentOfExactlyInvMakesTheStartUpRun) {
+    Create();
+    const std::vector<std::string> cases[] = {
+        {}, {"Inv"}, {"INV"}, {"+inv"}, {"/inv"}, {"inv "}, {" inv"}, {"invx"}, {"in"}, {"x", "inv"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments.empty() ? "none" : arguments[0]);
+        log.clear();
+        form->Arguments = arguments;
+        form->FormShow();
+        EXPECT_TRUE(log.empty());
+        EXPECT_FALSE(CleanOptions.OptionsConfirmed);
+        EXPECT_TRUE(form->TrayIcon1.Active());
+    }
+    EXPECT_EQ(Labels(), "Choisir d'abord les options...|0|0 ko");
+    EXPECT_FALSE(JunkGone());
+}
+
+TEST_F(TrayMenuTest, AShowingDuringARunStartsNothing) {
+    Create();
+    form->Arguments = {"inv"};
+    std::vector<std::string> during;
+    DuringRun = [&] {
+        DuringRun = nullptr;
+        // Hidden and shown again from the tray while "Nettoyer" cleans.
+        form->Cacher1Click();
+        form->Afficherlafiche1Click();
+        during.push_back("left " + std::to_string(form->Left()) +
+                         (form->TrayIcon1.Active() ? " icon" : " no icon"));
+    };
+    form->Executer1Click();
+    EXPECT_EQ(during, std::vector<std::string>{"left " + std::to_string(CentredLeft()) + " icon"});
+    EXPECT_EQ(log, (std::vector<std::string>{"shown", "run", "shown"}));
+    EXPECT_EQ(shell, std::vector<std::string>{"add Balayo 2001"});
+}
+
+TEST_F(TrayMenuTest, AnErrorInTheStartUpRunLeavesTheWindowAtTheEdgeWithoutTheIcon) {
+    DuringRun = [] { throw win::Exception("Panne"); };
+    Create({"inv"});
+    EXPECT_EQ(test::ShownBoxes().size(), 1u);
+    EXPECT_EQ(test::ShownBoxes()[0].text, "Panne.");
+    EXPECT_FALSE(form->TrayIcon1.Active());
+    EXPECT_EQ(form->Left(), 1);
+    EXPECT_TRUE(shell.empty());
+}
+
+TEST(CommandLine, SplitsAsTheRuntimeDoes) {
+    struct {
+        const char* line;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"balayo.exe", {"balayo.exe"}},
+        {"balayo.exe inv", {"balayo.exe", "inv"}},
+        {"C:\\Balayo\\balayo.exe  inv\t x", {"C:\\Balayo\\balayo.exe", "inv", "x"}},
+        {"\"C:\\Program Files\\Balayo\\balayo.exe\" inv", {"C:\\Program Files\\Balayo\\balayo.exe", "inv"}},
+        {"\"C:\\a b\\\"balayo.exe inv", {"C:\\a b\\balayo.exe", "inv"}},
+        {"balayo.exe \"inv\"", {"balayo.exe", "inv"}},
+        {"balayo.exe \"inv \"", {"balayo.exe", "inv "}},
+        {"balayo.exe i\"n\"v", {"balayo.exe", "inv"}},
+        {"balayo.exe \"\" inv", {"balayo.exe", "", "inv"}},
+        {"balayo.exe a\\\\b \\\"c\\\" d\\\\\"e f\"", {"balayo.exe", "a\\\\b", "\"c\"", "d\\e f"}},
+        {"balayo.exe inv ", {"balayo.exe", "inv"}},
+        {"", {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(SplitCommandLine(c.line), c.args);
+    }
+}
