@@ -1,0 +1,127 @@
+#include "system/Unit6.h"
+
+#include "skins/Skin.h"
+#include "system/Links.h"
+#include "win/App.h"
+
+TFormConfig* FormConfig = nullptr;
+
+namespace {
+
+constexpr int kWidth = 312, kHeight = 225;
+// The corners of the window's outline.
+constexpr int kCornerSize = 80;
+
+win::TFontSpec Font(const char* name, int height, bool bold, COLORREF color) {
+    win::TFontSpec f;
+    f.Name = name;
+    f.Height = height;
+    f.Bold = bold;
+    f.Color = color;
+    return f;
+}
+
+}  // namespace
+
+TFormConfig::TFormConfig(TForm1& mainForm)
+    : TForm(win::CenteredStart(win::ScreenWidth(), kWidth),
+            win::CenteredStart(win::ScreenHeight(), kHeight), kWidth, kHeight),
+      Label1(*this, 40, 8, 238, 33, "Options avancées"),
+      Button1(*this, 160, 202, 81, 21, "Quitter"),
+      Button2(*this, 56, 202, 81, 21, "OK"),
+      RadioGroup1(*this, 8, 40, 297, 137, "Je veux ..."),
+      ComboBox1(*this, 56, 178, 185, 21),
+      mainForm_(mainForm) {
+    if (!FormConfig) FormConfig = this;
+
+    // The caption is never shown (no title bar); it names the window for
+    // the system and for tools that list windows.
+    ::SetWindowTextA(Handle(), "Configuration avancée");
+    SetColor(RGB(0, 0, 0));
+
+    Label1.SetFont(Font("Tahoma", -27, true, RGB(0, 128, 255)));
+    Label1.SetColor(RGB(0, 0, 0));
+
+    Button2.SetFont(Font("MS Sans Serif", -11, false, RGB(0, 0, 0)));
+
+    RadioGroup1.SetColor(RGB(0, 0, 0));
+    RadioGroup1.SetFont(Font("MS Sans Serif", -13, false, RGB(255, 128, 0)));
+    RadioGroup1.SetItems({
+        "exécuter Balayo au démarrage",
+        "supprimer Balayo au démarrage",
+        "créer un raccourci sur le bureau",
+        "créér un raccourci dans le menu démarrer",
+        "créer un raccourci dans la barre de tâches",
+    });
+
+    ComboBox1.SetColor(RGB(0, 128, 192));
+    ComboBox1.SetFont(Font("MS Sans Serif", -11, true, RGB(255, 255, 255)));
+    ComboBox1.SetItemHeight(13);
+    ComboBox1.SetText("Skin");
+
+    // Bound last: setting the box's text above is not a change by the user.
+    Button1.OnClick = [this] { Button1Click(); };
+    Button2.OnClick = [this] { Button2Click(); };
+    ComboBox1.OnChange = [this] { ComboBox1Change(); };
+}
+
+TFormConfig::~TFormConfig() {
+    // The window goes first, while every control is still there; the tray
+    // menu no longer reaches it.
+    DestroyHandle();
+    mainForm_.ShowAdvancedOptions = nullptr;
+    if (FormConfig == this) FormConfig = nullptr;
+}
+
+void TFormConfig::FormCreate() {
+    CenterOnScreen();
+    SetRegion(win::UniqueRegion(::CreateRoundRectRgn(1, 1, Width(), Height(), kCornerSize,
+                                                     kCornerSize)));
+    // The skins are listed once: a skin added to the list file later is
+    // offered at the next start. The box is new, so its list is empty; it is
+    // not cleared (CB_RESETCONTENT), which would also wipe the text "Skin".
+    for (const std::string& title : ReadSkinTitles(mainForm_.ProgramFolder))
+        ComboBox1.AddItem(title);
+    mainForm_.ShowAdvancedOptions = [this] { Show(); };
+}
+
+void TFormConfig::Button1Click() {
+    // A secondary window is only hidden: its choices stay for next time.
+    Close();
+}
+
+void TFormConfig::Button2Click() {
+    switch (RadioGroup1.ItemIndex()) {
+    case 0:
+        win::ShowMessage(StartupMessage(RunOnStartup("Balayo", StartupCommandLine())));
+        break;
+    case 1:
+        RemoveFromStartup();
+        win::ShowMessage(RemovedFromStartupMessage());
+        break;
+    // The shortcut operations show their own refusals; an error of the
+    // shell's link object goes on to the error box.
+    case 2:
+        DesktopShortcut();
+        break;
+    case 3:
+        StartMenuShortcut();
+        break;
+    case 4:
+        QuickLaunchShortcut();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormConfig::ComboBox1Change() {
+    // Typing with the list closed leaves no item selected: -1 reloads the
+    // remembered skin and writes nothing.
+    mainForm_.ChangeSkin(ComboBox1.ItemIndex());
+}
+
+TStartupOutcome TFormConfig::RunOnStartup(const std::string& title,
+                                          const std::string& commandLine) {
+    return ::RunOnStartup(title, commandLine);
+}

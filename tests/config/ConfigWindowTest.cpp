@@ -1,0 +1,487 @@
+// The advanced options window, driven through its controls' own messages on
+// a main window of its own program folder. Its actions reach Wine's real
+// registry and shell: the start-up values and the shortcut folder values are
+// kept and put back around every test, the folders pointed at throwaway
+// ones.
+#include "system/Unit6.h"
+
+#include "support/TestSupport.h"
+#include "system/SavedRegistryValue.h"
+#include "win/App.h"
+#include "win/Handle.h"
+#include "win/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kShellFolders[] =
+    ".DEFAULT\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const char kMapGroups[] = ".DEFAULT\\Software\\Microsoft\\Windows\\CurrentVersion\\GrpConv\\MapGroups";
+const std::string kLinkName = "Balayo 2001.lnk";
+const std::string kDone = "C'est fait ! Quittez maintenant";
+
+std::optional<std::string> ReadText(HKEY root, const std::string& key, const std::string& name) {
+    win::UniqueKey h;
+    if (::RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, h.put()) != ERROR_SUCCESS)
+        return std::nullopt;
+    char buf[2048] = "";
+    DWORD size = sizeof buf - 1;
+    if (::RegQueryValueExA(h.get(), name.c_str(), nullptr, nullptr,
+                           reinterpret_cast<BYTE*>(buf), &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return std::string(buf);
+}
+
+// Copies a folder and everything in it.
+void CopyTree(const std::string& from, const std::string& to) {
+    ::CreateDirectoryA(to.c_str(), nullptr);
+    WIN32_FIND_DATAA fd;
+    win::UniqueFind find(::FindFirstFileA((from + "\\*").c_str(), &fd));
+    if (!find) return;
+    do {
+        std::string name = fd.cFileName;
+        if (name == "." || name == "..") continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            CopyTree(from + "\\" + name, to + "\\" + name);
+        else
+            ::CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
+    } while (::FindNextFileA(find.get(), &fd));
+}
+
+// The skins that the build draws beside the program (scripts/make-skins.sh);
+// the test programs live one folder below it.
+std::string ShippedSkins() {
+    return win::ProgramFolder() + "..\\skin";
+}
+
+// What the options window registers with the main window, until that window
+// exists: a form with a background and four picture buttons.
+struct OptionsPictures {
+    win::TForm form{0, 0, 436, 402};
+    win::TImage image1{form, 0, 0, 436, 402};
+    TImgBtn buttons[4] = {{form, 10, 350, 80, 40},
+                          {form, 100, 350, 80, 40},
+                          {form, 400, 4, 30, 30},
+                          {form, 360, 4, 30, 30}};
+    TSkinTargets targets{&image1, {&buttons[0], &buttons[1], &buttons[2], &buttons[3]}};
+};
+
+class ConfigWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ShownBoxes().clear();
+        folder = dir.Path() + "\\";
+    }
+    void TearDown() override {
+        config.reset();
+        main.reset();
+        win::Application().ProcessMessages();
+        win::Application().Terminated = false;
+    }
+
+    // The shipped skins in this test's program folder.
+    void CopyShippedSkins() {
+        ASSERT_TRUE(test::Exists(ShippedSkins() + "\\skin.ini"))
+            << "no skins in " << ShippedSkins() << ": build the skins target";
+        CopyTree(ShippedSkins(), dir / "skin");
+    }
+
+    std::string Defaut() const {
+        char buf[64] = "";
+        ::GetPrivateProfileStringA("Skin", "Defaut", "(none)", buf, sizeof buf,
+                                   (dir / "skin\\skin.ini").c_str());
+        return buf;
+    }
+    void SetDefaut(const char* value) const {
+        ::WritePrivateProfileStringA("Skin", "Defaut", value, (dir / "skin\\skin.ini").c_str());
+    }
+
+    // The main window as the program makes it (its creation loads the
+    // remembered skin and shows it), then the advanced options window.
+    TFormConfig& Create() {
+        main = std::make_unique<TForm1>(folder);
+        win::Application().CreateForm(*main);
+        config = std::make_unique<TFormConfig>(*main);
+        win::Application().CreateForm(*config);
+        return *config;
+    }
+
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> v;
+        for (const auto& b : test::ShownBoxes()) v.push_back(b.text);
+        return v;
+    }
+
+    // The user's gestures, through the controls' own windows.
+    void Choose(int item) { ::SendMessageA(config->RadioGroup1.ButtonOf(item), BM_CLICK, 0, 0); }
+    void PressOk() { ::SendMessageA(config->Button2.Handle(), BM_CLICK, 0, 0); }
+    void PressQuitter() { ::SendMessageA(config->Button1.Handle(), BM_CLICK, 0, 0); }
+    // With the list closed, the arrow keys pick the next (VK_DOWN) or the
+    // previous (VK_UP) item.
+    void Pick(UINT arrow) { ::SendMessageA(config->ComboBox1.Handle(), WM_KEYDOWN, arrow, 0); }
+    void PickNext() { Pick(VK_DOWN); }
+    void Type(char c) {
+        COMBOBOXINFO info = {};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(::GetComboBoxInfo(config->ComboBox1.Handle(), &info));
+        ::SendMessageA(info.hwndItem, WM_CHAR, static_cast<unsigned char>(c), 0);
+    }
+
+    // Which file each place shows, relative to the program folder, in the
+    // skin's loading order: the background, then each button's normal,
+    // mouse-over, mouse-down and displayed pictures.
+    std::vector<std::string> Shows(const TSkinTargets& t) const {
+        auto shows = [&](const win::TPicture& p) -> std::string {
+            if (p.Empty()) return "none";
+            const std::string& f = p.Graphic()->FileName();
+            return f.compare(0, folder.size(), folder) == 0 ? f.substr(folder.size()) : f;
+        };
+        std::vector<std::string> v{shows(t.Background->Picture)};
+        for (const TImgBtn* b : t.Buttons)
+            for (const win::TPicture* p : {&b->Pic(), &b->PicUp(), &b->PicDown(), &b->Picture})
+                v.push_back(shows(*p));
+        return v;
+    }
+    // How many places show a file of the skin folder `sub`.
+    size_t CountFrom(const TSkinTargets& t, const std::string& sub) const {
+        size_t n = 0;
+        for (const std::string& s : Shows(t)) n += s.rfind("skin\\" + sub + "\\", 0) == 0;
+        return n;
+    }
+
+    test::TempDir dir{"config"};
+    std::string folder;
+    std::unique_ptr<TForm1> main;
+    std::unique_ptr<TFormConfig> config;
+};
+
+bool SameRegion(HWND hwnd, HRGN expected) {
+    win::UniqueRegion now(::CreateRectRgn(0, 0, 0, 0));
+    if (::GetWindowRgn(hwnd, now.get()) == ERROR) return false;
+    win::UniqueRegion diff(::CreateRectRgn(0, 0, 0, 0));
+    return ::CombineRgn(diff.get(), now.get(), expected, RGN_XOR) == NULLREGION;
+}
+
+// The colours that the form hands out for a control's window.
+struct Colours {
+    COLORREF text, back;
+};
+Colours ColoursOf(win::TForm& form, UINT msg, HWND child) {
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    form.Perform(msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child));
+    Colours c{::GetTextColor(dc), ::GetBkColor(dc)};
+    ::DeleteDC(dc);
+    return c;
+}
+
+std::string TextOf(HWND hwnd) {
+    char buf[256] = "";
+    ::GetWindowTextA(hwnd, buf, sizeof buf);
+    return buf;
+}
+
+}  // namespace
+
+TEST_F(ConfigWindowTest, CreationPlacesShapesAndFillsTheWindowAndLeavesItHidden) {
+    CopyShippedSkins();
+    SetDefaut("1");
+    TFormConfig& w = Create();
+    test::ShownBoxes().clear();
+
+    EXPECT_FALSE(w.Visible());
+    EXPECT_EQ(FormConfig, &w);
+    RECT client;
+    ::GetClientRect(w.Handle(), &client);
+    EXPECT_EQ(client.right, 312);
+    EXPECT_EQ(client.bottom, 225);
+    EXPECT_EQ(w.Left(), win::CenteredStart(win::ScreenWidth(), 312));
+    EXPECT_EQ(w.Top(), win::CenteredStart(win::ScreenHeight(), 225));
+    win::UniqueRegion rounded(::CreateRoundRectRgn(1, 1, 312, 225, 80, 80));
+    EXPECT_TRUE(SameRegion(w.Handle(), rounded.get()));
+    EXPECT_EQ(w.Color(), RGB(0, 0, 0));
+    EXPECT_EQ(TextOf(w.Handle()), "Configuration avancée");
+    LONG style = ::GetWindowLongA(w.Handle(), GWL_STYLE);
+    EXPECT_EQ(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU), 0);
+
+    // Label1, drawn by the form.
+    EXPECT_EQ(w.Label1.Caption(), "Options avancées");
+    RECT label = w.Label1.BoundsRect(), labelDesigned = {40, 8, 278, 41};
+    EXPECT_TRUE(::EqualRect(&label, &labelDesigned));
+    EXPECT_EQ(w.Label1.Font().Name, "Tahoma");
+    EXPECT_EQ(w.Label1.Font().Height, -27);
+    EXPECT_TRUE(w.Label1.Font().Bold);
+    EXPECT_EQ(w.Label1.Font().Color, RGB(0, 128, 255));
+    EXPECT_FALSE(w.Label1.Transparent());
+    EXPECT_EQ(w.Label1.Color(), RGB(0, 0, 0));
+
+    // The system's controls, in tab order (the order of the form's children).
+    struct {
+        const win::TWinControl& control;
+        RECT bounds;
+        std::string text, font;
+        int height;
+        bool bold;
+        COLORREF colour;
+    } controls[] = {
+        {w.Button1, {160, 202, 241, 223}, "Quitter", "MS Sans Serif", -11, false, RGB(0, 0, 0)},
+        {w.Button2, {56, 202, 137, 223}, "OK", "MS Sans Serif", -11, false, RGB(0, 0, 0)},
+        {w.RadioGroup1, {8, 40, 305, 177}, "Je veux ...", "MS Sans Serif", -13, false,
+         RGB(255, 128, 0)},
+        {w.ComboBox1, {56, 178, 241, 199}, "Skin", "MS Sans Serif", -11, true,
+         RGB(255, 255, 255)},
+    };
+    HWND child = ::GetWindow(w.Handle(), GW_CHILD);
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(child, c.control.Handle());
+        child = ::GetWindow(child, GW_HWNDNEXT);
+        EXPECT_EQ(c.control.Left(), c.bounds.left);
+        EXPECT_EQ(c.control.Top(), c.bounds.top);
+        EXPECT_EQ(c.control.Width(), c.bounds.right - c.bounds.left);
+        if (&c.control != &w.ComboBox1) {  // the system sizes the box's edit field
+            EXPECT_EQ(c.control.Height(), c.bounds.bottom - c.bounds.top);
+        }
+        EXPECT_EQ(TextOf(c.control.Handle()), c.text);
+        EXPECT_EQ(c.control.Font().Name, c.font);
+        EXPECT_EQ(c.control.Font().Height, c.height);
+        EXPECT_EQ(c.control.Font().Bold, c.bold);
+        EXPECT_EQ(c.control.Font().Color, c.colour);
+    }
+
+    EXPECT_EQ(w.RadioGroup1.Items(), (std::vector<std::string>{
+                                         "exécuter Balayo au démarrage",
+                                         "supprimer Balayo au démarrage",
+                                         "créer un raccourci sur le bureau",
+                                         "créér un raccourci dans le menu démarrer",
+                                         "créer un raccourci dans la barre de tâches",
+                                     }));
+    EXPECT_EQ(w.RadioGroup1.ItemIndex(), -1);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(::SendMessageA(w.RadioGroup1.ButtonOf(i), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    for (HWND h : {w.RadioGroup1.Handle(), w.RadioGroup1.ButtonOf(4)}) {
+        Colours c = ColoursOf(w, WM_CTLCOLORSTATIC, h);
+        EXPECT_EQ(c.text, RGB(255, 128, 0));
+        EXPECT_EQ(c.back, RGB(0, 0, 0));
+    }
+
+    // The skin box lists the skins, selects none (the skin in use is not
+    // marked) and shows "Skin"; nothing was loaded for it.
+    EXPECT_EQ(w.ComboBox1.Items(), (std::vector<std::string>{"Bleu nuit", "Ardoise"}));
+    EXPECT_EQ(w.ComboBox1.ItemIndex(), -1);
+    EXPECT_EQ(w.ComboBox1.Text(), "Skin");
+    EXPECT_EQ(::SendMessageA(w.ComboBox1.Handle(), CB_GETITEMHEIGHT, 0, 0), 13);
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(::GetComboBoxInfo(w.ComboBox1.Handle(), &info));
+    Colours edit = ColoursOf(w, WM_CTLCOLOREDIT, info.hwndItem);
+    EXPECT_EQ(edit.text, RGB(255, 255, 255));
+    EXPECT_EQ(edit.back, RGB(0, 128, 192));
+    EXPECT_EQ(Defaut(), "1");
+    EXPECT_TRUE(Boxes().empty());
+
+    // No caption to drag it by, and no handler that drags.
+    std::vector<UINT> syscommands;
+    w.WindowProcHook = [&](UINT msg, WPARAM wp, LPARAM, LRESULT&) {
+        if (msg == WM_SYSCOMMAND) syscommands.push_back(static_cast<UINT>(wp));
+        return false;
+    };
+    for (UINT down : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {
+        w.Perform(down, 0, MAKELPARAM(150, 190));
+        w.Perform(down + 1, 0, MAKELPARAM(150, 190));
+    }
+    EXPECT_TRUE(syscommands.empty());
+    EXPECT_EQ(w.Perform(WM_NCHITTEST, 0, MAKELPARAM(w.Left() + 150, w.Top() + 20)), HTCLIENT);
+
+    // The tray menu's entry shows it and returns at once.
+    ASSERT_TRUE(main->ShowAdvancedOptions);
+    main->ShowAdvancedOptions();
+    EXPECT_TRUE(w.Visible());
+    EXPECT_TRUE(main->Visible());
+}
+
+TEST_F(ConfigWindowTest, WithoutSkinListTheBoxIsEmptyAndEachKeyTypedReloadsTheRememberedSkin) {
+    TFormConfig& w = Create();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"ERREUR DE SKIN"});  // the main window's
+    EXPECT_TRUE(w.ComboBox1.Items().empty());
+    EXPECT_EQ(w.ComboBox1.Text(), "Skin");
+    test::ShownBoxes().clear();
+
+    Type('a');
+    Type('b');
+
+    // ChangeSkin(-1) twice: the remembered skin is still missing.
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"ERREUR DE SKIN", "ERREUR DE SKIN"}));
+    EXPECT_EQ(w.ComboBox1.Text().size(), 6u);
+    EXPECT_FALSE(test::Exists(dir / "skin\\skin.ini"));
+}
+
+// Items 0 and 1 change the "Balayo" start-up values; items 2 to 4 make the
+// program's shortcut in the folder that the registry names for each. One
+// window goes through all the cases, as a user would: "no item" comes first,
+// since a chosen item cannot be unchosen.
+TEST_F(ConfigWindowTest, OkCarriesOutTheChosenItemAndKeepsTheWindowAsItIs) {
+    test::SavedRegistryValue machine(HKEY_LOCAL_MACHINE, kRunKey, "Balayo");
+    test::SavedRegistryValue user(HKEY_CURRENT_USER, kRunKey, "Balayo");
+    test::SavedRegistryValue desktop(HKEY_USERS, kShellFolders, "DeskTop");
+    test::SavedRegistryValue startMenu(HKEY_USERS, kShellFolders, "Start Menu");
+    test::SavedRegistryValue quickLaunch(HKEY_USERS, kMapGroups, "Quick Launch");
+    const test::SavedRegistryValue* places[] = {&desktop, &startMenu, &quickLaunch};
+
+    enum Entry { None, Old, Written };
+    struct {
+        const char* name;
+        int item;  // -1: none chosen
+        Entry before;
+        bool quickLaunchFolder;
+        Entry after;
+        std::vector<std::string> boxes;
+        int linkIn;  // index into places, -1: no shortcut anywhere
+    } cases[] = {
+        {"no item", -1, Old, true, Old, {}, -1},
+        {"start-up entry", 0, None, true, Written, {kDone}, -1},
+        {"start-up entry over an old one", 0, Old, true, Written, {kDone}, -1},
+        {"removal", 1, Old, true, None, {"Supprimé..."}, -1},
+        {"removal of no entry", 1, None, true, None, {"Supprimé..."}, -1},
+        {"desktop", 2, None, true, None, {}, 0},
+        {"start menu", 3, None, true, None, {}, 1},
+        {"quick launch", 4, None, true, None, {}, 2},
+        {"no quick-launch folder", 4, None, false, None, {}, -1},
+    };
+    Create();
+    config->Show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<test::TempDir>> folders;
+        for (const test::SavedRegistryValue* p : places) {
+            folders.push_back(std::make_unique<test::TempDir>("place"));
+            p->Set(folders.back()->Path());
+        }
+        if (!c.quickLaunchFolder) quickLaunch.Remove();
+        machine.Remove();
+        user.Remove();
+        if (c.before == Old) machine.Set("old.exe");
+        if (c.item >= 0) Choose(c.item);
+        test::ShownBoxes().clear();
+
+        PressOk();
+
+        EXPECT_EQ(Boxes(), c.boxes);
+        std::optional<std::string> entry = ReadText(HKEY_LOCAL_MACHINE, kRunKey, "Balayo");
+        switch (c.after) {
+        case None: EXPECT_FALSE(entry); break;
+        case Old: EXPECT_EQ(entry, std::optional<std::string>("old.exe")); break;
+        case Written: EXPECT_EQ(entry, std::optional<std::string>(StartupCommandLine())); break;
+        }
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(test::Exists(*folders[i] / kLinkName), i == c.linkIn) << "place " << i;
+        EXPECT_TRUE(config->Visible());
+        EXPECT_EQ(config->RadioGroup1.ItemIndex(), c.item);
+    }
+}
+
+TEST_F(ConfigWindowTest, TheSkinBoxSwitchesBothWindowsBetweenTheShippedSkins) {
+    CopyShippedSkins();
+    SetDefaut("1");
+    Create();
+    OptionsPictures options;
+    main->OptionsWindowPictures = &options.targets;
+    main->OptionsWindowCreated = true;
+    const TSkinTargets mainPictures = main->MainPictures();
+    ASSERT_EQ(CountFrom(mainPictures, "ardoise"), 21u);  // what the main window started with
+
+    struct {
+        const char* gesture;
+        UINT arrow;
+        int index;
+        std::string text, defaut, sub;
+    } steps[] = {
+        {"first item", VK_DOWN, 0, "Bleu nuit", "0", "bleu"},
+        {"next item", VK_DOWN, 1, "Ardoise", "1", "ardoise"},
+        {"back", VK_UP, 0, "Bleu nuit", "0", "bleu"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.gesture);
+        Pick(s.arrow);
+        EXPECT_EQ(config->ComboBox1.ItemIndex(), s.index);
+        EXPECT_EQ(config->ComboBox1.Text(), s.text);
+        EXPECT_EQ(Defaut(), s.defaut);
+        EXPECT_EQ(CountFrom(mainPictures, s.sub), 21u);
+        EXPECT_EQ(CountFrom(options.targets, s.sub), 17u);
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ConfigWindowTest, TypingWithTheListClosedReloadsTheRememberedSkinAndWritesNothing) {
+    CopyShippedSkins();
+    SetDefaut("1");
+    Create();
+    // Pictures that no skin has: the reload must replace them.
+    main->Image1.Picture.Clear();
+    main->ImgBtn3.PicDown().Clear();
+
+    Type('x');
+
+    EXPECT_EQ(config->ComboBox1.ItemIndex(), -1);
+    EXPECT_NE(config->ComboBox1.Text().find('x'), std::string::npos);
+    EXPECT_EQ(CountFrom(main->MainPictures(), "ardoise"), 21u);
+    EXPECT_EQ(Defaut(), "1");
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ConfigWindowTest, ASkinThatFailsToLoadGoesToTheErrorBoxAndTheWindowStaysAsPicked) {
+    CopyShippedSkins();
+    SetDefaut("0");
+    const std::string missing = "skin\\ardoise\\options_mousedown.jpg";
+    ASSERT_TRUE(::DeleteFileA((dir / missing).c_str()));
+    Create();
+    main->ShowAdvancedOptions();
+    PickNext();
+    test::ShownBoxes().clear();
+
+    PickNext();
+
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Impossible d'ouvrir le fichier " + folder +
+                                                missing + "."});
+    EXPECT_TRUE(config->Visible());
+    EXPECT_EQ(config->ComboBox1.ItemIndex(), 1);
+    EXPECT_EQ(config->ComboBox1.Text(), "Ardoise");
+    // Remembered before the loading, which stopped at the missing picture.
+    EXPECT_EQ(Defaut(), "1");
+    EXPECT_EQ(Shows(main->MainPictures())[0], "skin\\ardoise\\fondgen.jpg");
+    // ImgBtn2: Pic and PicUp changed, PicDown and Picture kept the old skin's.
+    std::vector<std::string> shows = Shows(main->MainPictures());
+    EXPECT_EQ(std::vector<std::string>(shows.begin() + 5, shows.begin() + 9),
+              (std::vector<std::string>{"skin\\ardoise\\options_normal.jpg",
+                                        "skin\\ardoise\\options_mouseover.jpg",
+                                        "skin\\bleu\\options_mousedown.bmp",
+                                        "skin\\bleu\\options_normal.bmp"}));
+}
+
+TEST_F(ConfigWindowTest, QuitterHidesTheWindowAndReopeningFindsTheChoicesAsLeft) {
+    CopyShippedSkins();
+    Create();
+    main->ShowAdvancedOptions();
+    Choose(3);
+    PickNext();
+    PickNext();
+
+    PressQuitter();
+    EXPECT_FALSE(config->Visible());
+    EXPECT_TRUE(main->Visible());
+    EXPECT_FALSE(win::Application().Terminated);
+
+    main->ShowAdvancedOptions();
+    EXPECT_TRUE(config->Visible());
+    EXPECT_EQ(config->RadioGroup1.ItemIndex(), 3);
+    EXPECT_EQ(::SendMessageA(config->RadioGroup1.ButtonOf(3), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(config->ComboBox1.ItemIndex(), 1);
+    EXPECT_EQ(config->ComboBox1.Text(), "Ardoise");
+    EXPECT_TRUE(Boxes().empty());
+}
+
