@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "components/IECache.h"
 #include "options/Unit2.h"
+#include "system/Unit6.h"
 #include "win/App.h"
 #include "win/Com.h"
 
@@ -29,6 +30,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // itself from the main window when it goes.
     TFormOptions formOptions(form1);
     app.CreateForm(formOptions);
+    TFormConfig formConfig(form1);
+    app.CreateForm(formConfig);
 
     app.Run();
     return 0;
