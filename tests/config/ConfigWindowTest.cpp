@@ -5,6 +5,7 @@
 // ones.
 #include "system/Unit6.h"
 
+#include "options/Unit2.h"
 #include "support/TestSupport.h"
 #include "system/SavedRegistryValue.h"
 #include "win/App.h"
@@ -60,18 +61,6 @@ std::string ShippedSkins() {
     return win::ProgramFolder() + "..\\skin";
 }
 
-// What the options window registers with the main window, until that window
-// exists: a form with a background and four picture buttons.
-struct OptionsPictures {
-    win::TForm form{0, 0, 436, 402};
-    win::TImage image1{form, 0, 0, 436, 402};
-    TImgBtn buttons[4] = {{form, 10, 350, 80, 40},
-                          {form, 100, 350, 80, 40},
-                          {form, 400, 4, 30, 30},
-                          {form, 360, 4, 30, 30}};
-    TSkinTargets targets{&image1, {&buttons[0], &buttons[1], &buttons[2], &buttons[3]}};
-};
-
 class ConfigWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,7 +69,9 @@ protected:
     }
     void TearDown() override {
         config.reset();
+        options.reset();
         main.reset();
+        CleanOptions = TCleanOptions();
         win::Application().ProcessMessages();
         win::Application().Terminated = false;
     }
@@ -103,10 +94,18 @@ protected:
     }
 
     // The main window as the program makes it (its creation loads the
-    // remembered skin and shows it), then the advanced options window.
-    TFormConfig& Create() {
+    // remembered skin and shows it), the options window when asked for, then
+    // the advanced options window.
+    TFormConfig& Create(bool withOptionsWindow = false) {
         main = std::make_unique<TForm1>(folder);
+        main->CleaningRun.OptionsPath = dir / "options.ini";
+        // The tray icon talks to no shell here.
+        main->TrayIcon1.ShellNotify = [](DWORD, TNotifyIconData*) { return TRUE; };
         win::Application().CreateForm(*main);
+        if (withOptionsWindow) {
+            options = std::make_unique<TFormOptions>(*main);
+            win::Application().CreateForm(*options);
+        }
         config = std::make_unique<TFormConfig>(*main);
         win::Application().CreateForm(*config);
         return *config;
@@ -158,6 +157,7 @@ protected:
     test::TempDir dir{"config"};
     std::string folder;
     std::unique_ptr<TForm1> main;
+    std::unique_ptr<TFormOptions> options;
     std::unique_ptr<TFormConfig> config;
 };
 
@@ -298,9 +298,8 @@ TEST_F(ConfigWindowTest, CreationPlacesShapesAndFillsTheWindowAndLeavesItHidden)
     EXPECT_TRUE(syscommands.empty());
     EXPECT_EQ(w.Perform(WM_NCHITTEST, 0, MAKELPARAM(w.Left() + 150, w.Top() + 20)), HTCLIENT);
 
-    // The tray menu's entry shows it and returns at once.
-    ASSERT_TRUE(main->ShowAdvancedOptions);
-    main->ShowAdvancedOptions();
+    // The tray menu's "Options avancées..." shows it and returns at once.
+    main->ConfigurerClick();
     EXPECT_TRUE(w.Visible());
     EXPECT_TRUE(main->Visible());
 }
@@ -388,12 +387,11 @@ TEST_F(ConfigWindowTest, OkCarriesOutTheChosenItemAndKeepsTheWindowAsItIs) {
 TEST_F(ConfigWindowTest, TheSkinBoxSwitchesBothWindowsBetweenTheShippedSkins) {
     CopyShippedSkins();
     SetDefaut("1");
-    Create();
-    OptionsPictures options;
-    main->OptionsWindowPictures = &options.targets;
-    main->OptionsWindowCreated = true;
+    Create(true);
     const TSkinTargets mainPictures = main->MainPictures();
-    ASSERT_EQ(CountFrom(mainPictures, "ardoise"), 21u);  // what the main window started with
+    // What both windows started with.
+    ASSERT_EQ(CountFrom(mainPictures, "ardoise"), 21u);
+    ASSERT_EQ(CountFrom(options->Pictures(), "ardoise"), 17u);
 
     struct {
         const char* gesture;
@@ -412,7 +410,7 @@ TEST_F(ConfigWindowTest, TheSkinBoxSwitchesBothWindowsBetweenTheShippedSkins) {
         EXPECT_EQ(config->ComboBox1.Text(), s.text);
         EXPECT_EQ(Defaut(), s.defaut);
         EXPECT_EQ(CountFrom(mainPictures, s.sub), 21u);
-        EXPECT_EQ(CountFrom(options.targets, s.sub), 17u);
+        EXPECT_EQ(CountFrom(options->Pictures(), s.sub), 17u);
     }
     EXPECT_TRUE(Boxes().empty());
 }
@@ -440,7 +438,7 @@ TEST_F(ConfigWindowTest, ASkinThatFailsToLoadGoesToTheErrorBoxAndTheWindowStaysA
     const std::string missing = "skin\\ardoise\\options_mousedown.jpg";
     ASSERT_TRUE(::DeleteFileA((dir / missing).c_str()));
     Create();
-    main->ShowAdvancedOptions();
+    main->ConfigurerClick();
     PickNext();
     test::ShownBoxes().clear();
 
@@ -466,7 +464,7 @@ TEST_F(ConfigWindowTest, ASkinThatFailsToLoadGoesToTheErrorBoxAndTheWindowStaysA
 TEST_F(ConfigWindowTest, QuitterHidesTheWindowAndReopeningFindsTheChoicesAsLeft) {
     CopyShippedSkins();
     Create();
-    main->ShowAdvancedOptions();
+    main->ConfigurerClick();
     Choose(3);
     PickNext();
     PickNext();
@@ -476,7 +474,7 @@ TEST_F(ConfigWindowTest, QuitterHidesTheWindowAndReopeningFindsTheChoicesAsLeft)
     EXPECT_TRUE(main->Visible());
     EXPECT_FALSE(win::Application().Terminated);
 
-    main->ShowAdvancedOptions();
+    main->ConfigurerClick();
     EXPECT_TRUE(config->Visible());
     EXPECT_EQ(config->RadioGroup1.ItemIndex(), 3);
     EXPECT_EQ(::SendMessageA(config->RadioGroup1.ButtonOf(3), BM_GETCHECK, 0, 0), BST_CHECKED);
