@@ -6,6 +6,8 @@
 #include "win/Registry.h"
 #include "win/Strings.h"
 
+#include <utility>
+
 const char kShellFoldersKey[] = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 namespace {
