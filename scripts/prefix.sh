@@ -29,7 +29,19 @@ prefix=${1:-$WINEPREFIX}
 case "$prefix" in
   "$HOME/.wine"|"$HOME/.wine/"*) echo "prefix.sh: refusing the home prefix" >&2; exit 1;;
 esac
+# Settings of the prefix, applied once (also to a prefix made before they
+# were added). Wine waits about 2 s for a window manager each time a managed
+# window is hidden or destroyed under Xvfb, which has none: the program's
+# windows are borderless anyway, so Wine manages them itself.
+settings() {
+  [ -f "$prefix/.balayo-settings-1" ] && return 0
+  WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+    >/dev/null 2>&1 </dev/null
+  touch "$prefix/.balayo-settings-1"
+}
+
 if [ -f "$prefix/.balayo-ready" ]; then
+  settings
   exit 0
 fi
 rm -rf "$prefix"
@@ -41,4 +53,6 @@ export WINEPREFIX=$prefix
 wine wineboot -i >/dev/null 2>&1 || true
 wineserver -w
 cut_links "$prefix"
+settings
+wineserver -w
 touch "$prefix/.balayo-ready"
