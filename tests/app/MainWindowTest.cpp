@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 #include "support/PictureFiles.h"
+#include "support/SkinFixture.h"
 #include "support/TestSupport.h"
 #include "win/App.h"
 
@@ -40,16 +41,7 @@ protected:
         CleanOptions = TCleanOptions();
     }
 
-    void MakeSkin(const std::string& leaveOut = "") {
-        std::string list = "[Skin]\r\nDefaut=0\r\n[0]\r\nTitre=Essai\r\n";
-        for (const char* key : SkinPictureKeys) {
-            list += std::string(key) + "=s\\" + key + ".bmp\r\n";
-            if (key != leaveOut)
-                test::WriteAll(dir / (std::string("s\\") + key + ".bmp"),
-                               test::BmpBytes(6, 4, RGB(0, 0, 128)));
-        }
-        test::WriteAll(dir / "skin\\skin.ini", list);
-    }
+    void MakeSkin(const std::string& leaveOut = "") { test::MakeSkinFolder(dir.Path(), 1, leaveOut); }
 
     // The folders and files of a run: a folder target with two files to go
     // and one that stays, a sweep root with one match.

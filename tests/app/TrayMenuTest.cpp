@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/MainForm.h"
 #include "support/PictureFiles.h"
+#include "support/SkinFixture.h"
 #include "support/TestSupport.h"
 #include "win/App.h"
 #include "win/Errors.h"
@@ -23,13 +24,7 @@ protected:
         win::Application().Terminated = false;
         CleanOptions = TCleanOptions();
         folder = dir.Path() + "\\";
-        std::string list = "[Skin]\r\nDefaut=0\r\n[0]\r\nTitre=Essai\r\n";
-        for (const char* key : SkinPictureKeys) {
-            list += std::string(key) + "=s\\" + key + ".bmp\r\n";
-            test::WriteAll(dir / (std::string("s\\") + key + ".bmp"),
-                           test::BmpBytes(6, 4, RGB(0, 0, 128)));
-        }
-        test::WriteAll(dir / "skin\\skin.ini", list);
+        test::MakeSkinFolder(dir.Path());
         test::WriteAll(dir / "options.ini", "[Dossiers]\r\nTemp=" + (dir / "junk") +
                                                 "\r\n[Fichiers]\r\nxt1=*.tmp\r\n");
         MakeJunk();

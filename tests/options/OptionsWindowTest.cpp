@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 #include "options/Unit2.h"
 #include "support/PictureFiles.h"
+#include "support/SkinFixture.h"
 #include "support/TestSupport.h"
 #include "system/SavedRegistryValue.h"
 #include "win/App.h"
@@ -51,20 +52,7 @@ protected:
         CleanOptions = TCleanOptions();
     }
 
-    void MakeSkins(const std::string& leaveOut = "") {
-        std::string list = "[Skin]\r\nDefaut=0\r\n";
-        for (int n = 0; n < 2; ++n) {
-            const std::string section = std::to_string(n);
-            list += "[" + section + "]\r\nTitre=Essai " + section + "\r\n";
-            for (const char* key : SkinPictureKeys) {
-                const std::string file = "s" + section + "\\" + key + ".bmp";
-                list += std::string(key) + "=" + file + "\r\n";
-                if (key != leaveOut)
-                    test::WriteAll(dir / file, test::BmpBytes(6, 4, RGB(0, 0, 128)));
-            }
-        }
-        test::WriteAll(dir / "skin\\skin.ini", list);
-    }
+    void MakeSkins(const std::string& leaveOut = "") { test::MakeSkinFolder(dir.Path(), 2, leaveOut); }
 
     void Create() {
         main = std::make_unique<TForm1>(folder);
