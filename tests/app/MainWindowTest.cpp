@@ -2,6 +2,7 @@
 #include "support/PictureFiles.h"
 #include "support/SkinFixture.h"
 #include "support/TestSupport.h"
+#include "support/WindowTest.h"
 #include "win/App.h"
 
 #include <gtest/gtest.h>
@@ -25,20 +26,11 @@ LPARAM At(POINT p) {
 // (they reach the registry and the system's stores) and lets the messages
 // through before every entry, so that a press posted beforehand arrives
 // during the run's first walk.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::WindowTest {
 protected:
-    void SetUp() override {
-        test::ShownBoxes().clear();
-        win::Application().Terminated = false;
-        CleanOptions = TCleanOptions();
-        folder = dir.Path() + "\\";
-    }
     void TearDown() override {
         form.reset();
-        win::Application().ProcessMessages();
-        win::Application().Terminated = false;
-        win::Application().OnHelp = nullptr;
-        CleanOptions = TCleanOptions();
+        WindowTest::TearDown();
     }
 
     void MakeSkin(const std::string& leaveOut = "") { test::MakeSkinFolder(dir.Path(), 1, leaveOut); }
@@ -110,8 +102,6 @@ protected:
         form->Perform(WM_LBUTTONUP, 0, At(p));
     }
 
-    test::TempDir dir;
-    std::string folder;
     std::unique_ptr<TForm1> form;
     std::vector<std::string> log;
     std::function<void()> DuringTraceSteps;

@@ -3,6 +3,7 @@
 #include "support/PictureFiles.h"
 #include "support/SkinFixture.h"
 #include "support/TestSupport.h"
+#include "support/WindowTest.h"
 #include "win/App.h"
 #include "win/Errors.h"
 
@@ -17,13 +18,10 @@ namespace {
 // A main window on a program folder of its own, with a skin, an options file
 // and the folders that a run cleans. Its tray icon talks to a recorder
 // instead of the shell; the run's trace steps are replaced by a hook.
-class TrayMenuTest : public ::testing::Test {
+class TrayMenuTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        test::ShownBoxes().clear();
-        win::Application().Terminated = false;
-        CleanOptions = TCleanOptions();
-        folder = dir.Path() + "\\";
+        WindowTest::SetUp();
         test::MakeSkinFolder(dir.Path());
         test::WriteAll(dir / "options.ini", "[Dossiers]\r\nTemp=" + (dir / "junk") +
                                                 "\r\n[Fichiers]\r\nxt1=*.tmp\r\n");
@@ -31,10 +29,8 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        win::Application().ProcessMessages();
-        win::Application().Terminated = false;
         ::ShowWindow(win::Application().Handle, SW_SHOW);
-        CleanOptions = TCleanOptions();
+        WindowTest::TearDown();
     }
 
     // Two files for the folder target, one for the pattern sweep.
@@ -87,8 +83,6 @@ protected:
     static bool TaskButtonShown() { return ::IsWindowVisible(win::Application().Handle) != FALSE; }
     int CentredLeft() const { return win::CenteredStart(win::ScreenWidth(), 395); }
 
-    test::TempDir dir;
-    std::string folder;
     std::unique_ptr<TForm1> form;
     std::vector<std::string> log, shell;
     std::function<void()> DuringRun;

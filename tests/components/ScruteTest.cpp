@@ -39,6 +39,17 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
     return v;
 }
 
+// One walk of a folder with a pattern, every event recorded.
+Recorder Walk(const std::string& folder, const std::string& pattern = "*.*") {
+    TScruteDossier w;
+    Recorder r;
+    r.Attach(w);
+    w.Dossier = folder;
+    w.Filtre = pattern;
+    w.Execute();
+    return r;
+}
+
 }  // namespace
 
 TEST(Scrute, DefaultsAfterConstruction) {
@@ -59,11 +70,7 @@ TEST(Scrute, OrderOfEventsIsDepthFirstFilesBeforeSubfolders) {
     test::MakeFile(dir / "a.txt");
     test::MakeFile(dir / "sub\\b.txt");
     test::MakeFile(dir / "sub\\deeper\\c.txt");
-    TScruteDossier w;
-    Recorder r;
-    r.Attach(w);
-    w.Dossier = dir.Path();
-    w.Execute();
+    Recorder r = Walk(dir.Path());
     std::vector<std::string> expected = {
         "begin",
         "F " + (dir / "a.txt"),
@@ -171,12 +178,7 @@ TEST(Scrute, HiddenAndSystemFoldersAreNeitherReportedNorEnteredButTheirLikeFiles
     test::MakeFile(dir / "h.tmp", 1, FILE_ATTRIBUTE_HIDDEN);
     test::MakeFile(dir / "s.tmp", 1, FILE_ATTRIBUTE_SYSTEM);
     test::MakeFile(dir / "r.tmp", 1, FILE_ATTRIBUTE_READONLY);
-    TScruteDossier w;
-    Recorder r;
-    r.Attach(w);
-    w.Dossier = dir.Path();
-    w.Filtre = "*.tmp";
-    w.Execute();
+    Recorder r = Walk(dir.Path(), "*.tmp");
     EXPECT_EQ(r.Files(), Sorted({dir / "h.tmp", dir / "s.tmp", dir / "r.tmp",
                                  dir / "plain\\in-plain.tmp", dir / "readonly\\in-readonly.tmp"}));
     EXPECT_EQ(r.Folders(), Sorted({dir / "plain", dir / "readonly"}));
@@ -187,12 +189,7 @@ TEST(Scrute, AFolderWhoseNameMatchesIsNotAFile) {
     test::TempDir dir;
     test::MakeFile(dir / "x.tmp\\inside.dat");
     test::MakeFile(dir / "y.tmp");
-    TScruteDossier w;
-    Recorder r;
-    r.Attach(w);
-    w.Dossier = dir.Path();
-    w.Filtre = "*.tmp";
-    w.Execute();
+    Recorder r = Walk(dir.Path(), "*.tmp");
     EXPECT_EQ(r.Files(), std::vector<std::string>{dir / "y.tmp"});
     EXPECT_EQ(r.Folders(), std::vector<std::string>{dir / "x.tmp"});
 }
@@ -204,12 +201,7 @@ TEST(Scrute, AJunctionIsReportedButNeverEntered) {
     ASSERT_TRUE(test::MakeUnixLink(dir / "link", outside.Path()));
     DWORD attrs = ::GetFileAttributesA((dir / "link").c_str());
     ASSERT_TRUE(attrs & FILE_ATTRIBUTE_REPARSE_POINT) << std::hex << attrs;
-    TScruteDossier w;
-    Recorder r;
-    r.Attach(w);
-    w.Dossier = dir.Path();
-    w.Filtre = "*.tmp";
-    w.Execute();
+    Recorder r = Walk(dir.Path(), "*.tmp");
     EXPECT_EQ(r.Files(), std::vector<std::string>{dir / "own.tmp"});
     EXPECT_EQ(r.Folders(), std::vector<std::string>{dir / "link"});
 }
@@ -344,11 +336,6 @@ TEST(Scrute, APatternMatchesLongNamesOnly) {
     test::MakeFile(dir / "a.tmp");
     test::MakeFile(dir / "b.tmpx");
     test::MakeFile(dir / "c.tmp.keep");
-    TScruteDossier w;
-    Recorder r;
-    r.Attach(w);
-    w.Dossier = dir.Path();
-    w.Filtre = "*.tmp";
-    w.Execute();
+    Recorder r = Walk(dir.Path(), "*.tmp");
     EXPECT_EQ(r.Files(), std::vector<std::string>{dir / "a.tmp"});
 }

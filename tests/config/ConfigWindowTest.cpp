@@ -7,6 +7,7 @@
 
 #include "options/Unit2.h"
 #include "support/TestSupport.h"
+#include "support/WindowTest.h"
 #include "system/SavedRegistryValue.h"
 #include "win/App.h"
 #include "win/Handle.h"
@@ -61,19 +62,13 @@ std::string ShippedSkins() {
     return win::ProgramFolder() + "..\\skin";
 }
 
-class ConfigWindowTest : public ::testing::Test {
+class ConfigWindowTest : public test::WindowTest {
 protected:
-    void SetUp() override {
-        test::ShownBoxes().clear();
-        folder = dir.Path() + "\\";
-    }
     void TearDown() override {
         config.reset();
         options.reset();
         main.reset();
-        CleanOptions = TCleanOptions();
-        win::Application().ProcessMessages();
-        win::Application().Terminated = false;
+        WindowTest::TearDown();
     }
 
     // The shipped skins in this test's program folder.
@@ -154,8 +149,6 @@ protected:
         return n;
     }
 
-    test::TempDir dir{"config"};
-    std::string folder;
     std::unique_ptr<TForm1> main;
     std::unique_ptr<TFormOptions> options;
     std::unique_ptr<TFormConfig> config;

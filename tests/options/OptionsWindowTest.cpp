@@ -3,6 +3,7 @@
 #include "support/PictureFiles.h"
 #include "support/SkinFixture.h"
 #include "support/TestSupport.h"
+#include "support/WindowTest.h"
 #include "system/SavedRegistryValue.h"
 #include "win/App.h"
 #include "win/Errors.h"
@@ -34,22 +35,16 @@ std::string WindowsFolder() {
 // the options window made after it, as the program makes them. The options
 // file lies in the folder; HKEY_CURRENT_USER's shell folders are put back
 // after each test.
-class OptionsWindowTest : public ::testing::Test {
+class OptionsWindowTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        test::ShownBoxes().clear();
-        win::Application().Terminated = false;
-        CleanOptions = TCleanOptions();
-        folder = dir.Path() + "\\";
+        WindowTest::SetUp();
         optionsPath = dir / "options.ini";
     }
     void TearDown() override {
         options.reset();
         main.reset();
-        win::Application().ProcessMessages();
-        win::Application().Terminated = false;
-        win::Application().OnHelp = nullptr;
-        CleanOptions = TCleanOptions();
+        WindowTest::TearDown();
     }
 
     void MakeSkins(const std::string& leaveOut = "") { test::MakeSkinFolder(dir.Path(), 2, leaveOut); }
@@ -118,8 +113,7 @@ protected:
         return v;
     }
 
-    test::TempDir dir;
-    std::string folder, optionsPath;
+    std::string optionsPath;
     std::unique_ptr<TForm1> main;
     std::unique_ptr<TFormOptions> options;
 };

@@ -1,0 +1,23 @@
+#pragma once
+// The base of the tests that make the program's windows on a program folder
+// of their own: each test starts with no message box recorded, the
+// application running and CleanOptions empty, and leaves them so. A derived
+// fixture destroys its windows first, then calls TearDown of this one.
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace test {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TempDir dir{"win"};
+    std::string folder;  // dir with its trailing backslash
+};
+
+}  // namespace test
