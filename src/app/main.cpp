@@ -6,8 +6,28 @@
 #include "system/Unit6.h"
 #include "win/App.h"
 #include "win/Com.h"
+#include "win/Handle.h"
+
+namespace {
+
+// The name by which a copy of the program asks the running one to come
+// forward, and the name of what the running one holds while it lives.
+const char kShowRequest[] = "Balayo2001.Afficher";
+const char kInstanceMutex[] = "Local\\Balayo2001.Instance";
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // One program at a time: two runs never clean side by side. A second
+    // start (with "inv" too) asks the running one to come forward and ends.
+    const UINT showRequest = ::RegisterWindowMessageA(kShowRequest);
+    win::UniqueFile instance(::CreateMutexA(nullptr, FALSE, kInstanceMutex));
+    if (instance && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ::AllowSetForegroundWindow(ASFW_ANY);
+        if (showRequest) ::PostMessageA(HWND_BROADCAST, showRequest, 0, 0);
+        return 0;
+    }
+
     // COM for the whole program: the run keeps the URL history store's
     // interface until the end.
     win::ComInit com;
@@ -24,6 +44,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // its creation shows it, and its showing takes place there, before the
     // other windows exist.
     TForm1 form1;
+    app.ShowRequestMessage = showRequest;
+    app.OnShowRequest = [&form1] {
+        form1.Afficherlafiche1Click();
+        ::SetForegroundWindow(form1.Handle());
+    };
     app.CreateForm(form1);
     // The options window and the advanced options window come next, here.
     // Made after the main window, they go before it at the end: each unties

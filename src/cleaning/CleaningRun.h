@@ -3,6 +3,7 @@
 // drive C: once per pattern slot, removes the registry backup cabinets, then
 // the trace steps, and reports its step, count and size texts to whoever
 // shows them. The main window owns one and binds its buttons to it.
+#include "cleaning/Targets.h"
 #include "components/IECache.h"
 #include "components/Scrute.h"
 #include "options/OptionsFile.h"
@@ -27,9 +28,12 @@ public:
     // The stop command: ends the walk under way and the pattern sweep; files
     // found later in the run are neither removed nor counted.
     void StopCommand();
-    // What the quit command does to a run: the walk under way and the
-    // pattern sweep end, the remaining steps still take place.
+    // What the quit command does to a run, by whatever route it comes (the
+    // quit cross, "Quitter", a close or end-of-session message, the end of
+    // the message loop): the walk under way ends, no further walk starts,
+    // nothing more is removed or moved.
     void QuitCommand();
+    bool QuitRequested() const { return FQuitRequested; }
     bool Running() const { return FRunning; }
 
     // The walker's per-file handler.
@@ -65,6 +69,8 @@ public:
     // win::EOleSysError.
     void ClearHistoryStore();
     win::ComPtr<IUrlHistoryStg2> HistoryStore;
+    // Makes the history store's object: the system's by default.
+    std::function<HRESULT(IUrlHistoryStg2** store)> CreateHistoryStore;
 
     // Where the run looks: the options file, and the drive that the pattern
     // sweep walks. Tests point both into folders of their own.
@@ -75,13 +81,20 @@ public:
     // Sets the step text and tells the owner.
     void SetStepText(const std::string& text);
 
-    // Runs one walk of the walker over a folder with a pattern.
-    void Walk(const std::string& folder, const std::string& pattern);
+    // Runs one walk of the walker over a folder value with a pattern. The
+    // value is resolved first (ResolveFolderTarget): a value that is refused,
+    // a protected folder or no folder at all is not walked; after a quit
+    // nothing is walked. True when the walk took place.
+    bool Walk(const std::string& folder, const std::string& pattern);
+    // Resolves a folder value against the protected folders of the run.
+    TFolderTarget Resolve(const std::string& folder) const;
 
 private:
     void SetCounters();
 
     bool FRunning = false;
+    bool FQuitRequested = false;
+    TProtectedFolders FProtected;
     std::string FStepText = "Choisir d'abord les options...";
     std::string FCountText = "0";
     std::string FSizeText = "0 ko";
@@ -89,8 +102,3 @@ private:
 
 // The size text for a number of bytes: whole kilobytes and " ko".
 std::string SizeTextOf(int64_t bytes);
-
-// Folders that a folder target must never empty: a drive root, the Windows
-// folder, the system folder, a Program Files folder, the folder of the user
-// profiles or one user's profile root.
-bool IsProtectedFolder(const std::string& folder);

@@ -2,6 +2,7 @@
 
 #include "cleaning/CleaningRun.h"
 #include "win/Errors.h"
+#include "win/Files.h"
 #include "win/Handle.h"
 #include "win/Registry.h"
 #include "win/Win.h"
@@ -66,34 +67,126 @@ void ClearRegistryTraces(TCleaningRun& run) {
     LookUpBrowser(reg, o.Opera, kOperaKey, "Last Directory");
 }
 
+namespace {
+
+// Answers "No" to every question that the shell asks on this thread while
+// it works: the only one that it can ask here is whether to delete for good
+// what the recycle bin cannot take.
+class TRefuseQuestions {
+public:
+    TRefuseQuestions() {
+        refused_ = false;
+        hook_ = ::SetWindowsHookExW(WH_CBT, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~TRefuseQuestions() {
+        if (hook_) ::UnhookWindowsHookEx(hook_);
+    }
+    TRefuseQuestions(const TRefuseQuestions&) = delete;
+    TRefuseQuestions& operator=(const TRefuseQuestions&) = delete;
+    static bool Refused() { return refused_; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
+        if (code == HCBT_ACTIVATE) {
+            HWND box = reinterpret_cast<HWND>(wp);
+            char cls[16] = {};
+            ::GetClassNameA(box, cls, sizeof cls);
+            if (std::string(cls) == "#32770") {
+                refused_ = true;
+                const int answer = ::GetDlgItem(box, IDNO) ? IDNO : IDCANCEL;
+                ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+            }
+        }
+        return ::CallNextHookEx(nullptr, code, wp, lp);
+    }
+    HHOOK hook_ = nullptr;
+    static bool refused_;
+};
+bool TRefuseQuestions::refused_ = false;
+
+bool HoldsNoLinkAt(const std::wstring& folder, int depth) {
+    if (depth > 1000) return false;
+    win::TDirListing listing;
+    if (!listing.Open(folder)) return false;
+    std::vector<win::TDirEntry> batch;
+    std::vector<std::wstring> subs;
+    while (listing.Next(batch)) {
+        for (const win::TDirEntry& e : batch) {
+            if (e.Name == L"." || e.Name == L"..") continue;
+            // A name that a path would read otherwise cannot be checked, and
+            // the shell would not read it as listed either.
+            if (!win::IsJoinableName(e.Name.data(), e.Name.size())) return false;
+            if (e.Attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
+            const std::wstring path = folder + L"\\" + e.Name;
+            if (e.Attributes & FILE_ATTRIBUTE_DIRECTORY)
+                subs.push_back(path);
+            else if (!win::IsEntryItself(path))
+                return false;
+        }
+    }
+    if (listing.Error() != 0) return false;
+    for (const std::wstring& sub : subs)
+        if (!HoldsNoLinkAt(sub, depth + 1)) return false;
+    return true;
+}
+
+}  // namespace
+
 bool RemoveFolder(const std::string& path) {
-    std::string from = path;
-    from.push_back('\0');  // a list of one name, ended by two NULs
-    SHFILEOPSTRUCTA op = {};
+    return RemoveFolderW(win::Widen(path));
+}
+
+bool RemoveFolderW(const std::wstring& path) {
+    std::wstring from = win::WithoutLongPrefix(path);
+    from.push_back(L'\0');  // a list of one name, ended by two NULs
+    from.push_back(L'\0');
+    SHFILEOPSTRUCTW op = {};
     op.hwnd = nullptr;
     op.wFunc = FO_DELETE;
     op.pFrom = from.c_str();
     op.pTo = nullptr;
-    op.fFlags = FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_FILESONLY | FOF_SIMPLEPROGRESS;  // 0x1D0
-    return ::SHFileOperationA(&op) == 0;
+    // To the recycle bin without a question (0x1D0), but warned when the bin
+    // cannot take it (FOF_WANTNUKEWARNING): that warning is answered "No",
+    // so nothing is ever deleted for good in its place.
+    op.fFlags = FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_FILESONLY | FOF_SIMPLEPROGRESS |
+                FOF_WANTNUKEWARNING;
+    TRefuseQuestions refuse;
+    const int result = ::SHFileOperationW(&op);
+    return result == 0 && !op.fAnyOperationsAborted && !TRefuseQuestions::Refused();
 }
 
-void RemoveTempSubfolders(const std::string& temp) {
+bool HoldsNoLink(const std::wstring& folder) {
+    return HoldsNoLinkAt(win::WithLongPrefix(folder), 0);
+}
+
+void RemoveTempSubfolders(const std::wstring& temp, const std::function<bool()>& stopped) {
     // Only plain folders go: hidden, system, read-only and archived ones, and
-    // junctions, stay where they are.
-    WIN32_FIND_DATAA fd;
-    win::UniqueFind find(::FindFirstFileA((temp + "\\*.*").c_str(), &fd));
-    if (!find) return;
-    do {
-        const std::string name = fd.cFileName;
-        if (name == "." || name == "..") continue;
-        if (fd.dwFileAttributes == FILE_ATTRIBUTE_DIRECTORY) RemoveFolder(temp + "\\" + name);
-    } while (::FindNextFileA(find.get(), &fd));
+    // junctions, stay where they are; so does a folder with a link inside.
+    win::TDirListing listing;
+    if (!listing.Open(temp)) return;
+    std::vector<std::wstring> plain;
+    std::vector<win::TDirEntry> batch;
+    while (listing.Next(batch)) {
+        for (const win::TDirEntry& e : batch) {
+            if (!win::IsJoinableName(e.Name.data(), e.Name.size())) continue;
+            if (e.Attributes == FILE_ATTRIBUTE_DIRECTORY) plain.push_back(e.Name);
+        }
+    }
+    for (const std::wstring& name : plain) {
+        if (stopped && stopped()) return;
+        const std::wstring path = win::WithLongPrefix(temp) + L"\\" + name;
+        // The shell reads plain paths: a name that it would spell otherwise
+        // (a final dot or blank) is not handed to it.
+        if (win::HasTrimmedComponent(path)) continue;
+        if (HoldsNoLink(path)) RemoveFolderW(path);
+    }
 }
 
 void RunTraceSteps(TCleaningRun& run) {
     TCleanOptions& o = run.Options;
 
+    // After a quit nothing more is removed: each step that removes asks.
+    if (run.QuitRequested()) return;
     ClearRegistryTraces(run);
 
     if (!o.Netscape.empty()) {
@@ -107,11 +200,18 @@ void RunTraceSteps(TCleaningRun& run) {
         run.Walk(o.Opera + "\\cache4", "*.*");
     }
 
-    // Like the folder targets, a temporary folder that is in fact a drive
-    // root or a folder of the system is left alone.
-    if (!o.Temp.empty() && !IsProtectedFolder(o.Temp)) RemoveTempSubfolders(o.Temp);
+    // Like the folder targets, the temporary folder is resolved first, and a
+    // value that leads to a drive root or a folder of the system is left
+    // alone.
+    if (!o.Temp.empty() && !run.QuitRequested()) {
+        const TFolderTarget temp = run.Resolve(o.Temp);
+        if (temp.State == TTargetState::Ready)
+            RemoveTempSubfolders(temp.Path, [&run] { return run.QuitRequested(); });
+    }
 
+    if (run.QuitRequested()) return;
     run.ClearHistoryStore();
+    if (run.QuitRequested()) return;
 
     run.IECache1.SearchPattern = spAll;
     try {

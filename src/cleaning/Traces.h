@@ -3,6 +3,7 @@
 // typed-addresses list and the find-files history in the registry, the other
 // browsers' cookies, history and cache, the temporary folder's plain
 // subfolders, the system's URL history store and its URL cache.
+#include <functional>
 #include <string>
 
 class TCleaningRun;
@@ -20,12 +21,23 @@ void ClearRegistryTraces(TCleaningRun& run);
 std::string NetscapeUsersFolder(const std::string& installDirectory);
 
 // Moves a folder with all its contents to the recycle bin, without asking.
-// True when the shell reports success.
+// Only to the recycle bin: when the bin cannot take it, the folder stays
+// where it is (it is never deleted for good instead). True when the shell
+// reports that it went.
 bool RemoveFolder(const std::string& path);
+bool RemoveFolderW(const std::wstring& path);
+
+// Whether nothing in the folder's tree is a link or something else that is
+// not where its path says (a folder holding one is not moved: a removal
+// that went through it would reach what the link points to). `folder` is a
+// "\\?\" path.
+bool HoldsNoLink(const std::wstring& folder);
 
 // Moves the plain subfolders of the temporary folder (attributes exactly
-// "folder", nothing else) to the recycle bin.
-void RemoveTempSubfolders(const std::string& temp);
+// "folder", nothing else) that hold no link to the recycle bin. `temp` is
+// the folder resolved (ResolveFolderTarget). `stopped`, when given, is asked
+// before each move.
+void RemoveTempSubfolders(const std::wstring& temp, const std::function<bool()>& stopped = nullptr);
 
 // The registry paths of the lists that the run clears.
 extern const char* const kTypedUrlsKey;

@@ -1,64 +1,45 @@
 #include "components/Scrute.h"
 
 #include "win/App.h"
+#include "win/Files.h"
 #include "win/Handle.h"
 #include "win/Strings.h"
-#include "win/Win.h"
 
-#include <vector>
+#include <memory>
 
 namespace {
-
-bool IsDotEntry(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
 
 // Folders that a search for folders leaves out: hidden, system and
 // volume-label entries are neither reported nor entered.
 constexpr DWORD kExcludedFolders = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | 0x8;
 
-// Upper case of every ANSI character, as the system's code page has it.
-struct UpperTable {
-    unsigned char map[256];
-    UpperTable() {
-        char buf[256];
-        for (int i = 0; i < 256; ++i) buf[i] = static_cast<char>(i);
-        ::CharUpperBuffA(buf + 1, 255);
-        for (int i = 0; i < 256; ++i) map[i] = static_cast<unsigned char>(buf[i]);
-    }
-};
-
-inline unsigned char Up(char c) {
-    static const UpperTable table;
-    return table.map[static_cast<unsigned char>(c)];
+// Upper case of every UTF-16 unit, as the system has it, made once.
+const wchar_t* UpperTable() {
+    static const std::unique_ptr<wchar_t[]> table = [] {
+        std::unique_ptr<wchar_t[]> t(new wchar_t[65536]);
+        for (unsigned i = 0; i < 65536; ++i) t[i] = static_cast<wchar_t>(i);
+        ::CharUpperBuffW(t.get() + 1, 65535);
+        return t;
+    }();
+    return table.get();
 }
 
-// One listing of a folder: "*.*" gives every entry. Where the system offers
-// it, the short names are not asked for: nothing here uses them.
-HANDLE FindFirst(const std::string& spec, WIN32_FIND_DATAA* fd) {
-    static bool basicWorks = true;
-    if (basicWorks) {
-        HANDLE h = ::FindFirstFileExA(spec.c_str(), FindExInfoBasic, fd, FindExSearchNameMatch,
-                                      nullptr, 0);
-        if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_INVALID_PARAMETER) return h;
-        basicWorks = false;  // older systems know only the standard level
-    }
-    return ::FindFirstFileA(spec.c_str(), fd);
+inline wchar_t Up(wchar_t c) {
+    static const wchar_t* table = UpperTable();
+    return table[static_cast<unsigned short>(c)];
 }
 
-}  // namespace
-
-bool WildcardMatch(const char* name, const char* mask) {
-    const char* star = nullptr;  // the mask just after the last '*'
-    const char* retry = nullptr; // where the name resumes when that '*' takes one more
+bool MatchStem(const wchar_t* name, const wchar_t* mask, const wchar_t* maskEnd) {
+    const wchar_t* star = nullptr;  // the mask just after the last '*'
+    const wchar_t* retry = nullptr; // where the name resumes when that '*' takes one more
     while (*name) {
-        if (*mask == '*') {
-            while (*mask == '*') ++mask;
+        if (mask < maskEnd && *mask == L'*') {
+            while (mask < maskEnd && *mask == L'*') ++mask;
             star = mask;
             retry = name;
             continue;
         }
-        if (*mask && (*mask == '?' || Up(*mask) == Up(*name))) {
+        if (mask < maskEnd && (*mask == L'?' || Up(*mask) == Up(*name))) {
             ++mask;
             ++name;
             continue;
@@ -69,8 +50,25 @@ bool WildcardMatch(const char* name, const char* mask) {
     }
     // As the system's own search does: trailing dots and stars of the mask
     // match nothing, so "*.*" also takes a name without a dot.
-    while (*mask == '*' || *mask == '.') ++mask;
-    return *mask == '\0';
+    while (mask < maskEnd && (*mask == L'*' || *mask == L'.')) ++mask;
+    return mask == maskEnd;
+}
+
+}  // namespace
+
+bool WildcardMatch(const wchar_t* name, const wchar_t* mask) {
+    const wchar_t* end = mask + wcslen(mask);
+    if (end > mask && end[-1] == L'.') {
+        // A final "." asks for names without an extension: "kc*." takes
+        // "kcanary" but not "kcanary.txt".
+        if (wcschr(name, L'.')) return false;
+        while (end > mask && end[-1] == L'.') --end;
+    }
+    return MatchStem(name, mask, end);
+}
+
+bool WildcardMatch(const char* name, const char* pattern) {
+    return WildcardMatch(win::Widen(name).c_str(), win::Widen(pattern).c_str());
 }
 
 TScruteDossier::TScruteDossier() {
@@ -81,6 +79,11 @@ std::string TScruteDossier::CurrentName() const {
     return win::ExtractFileName(FCurrentPath);
 }
 
+std::wstring TScruteDossier::CurrentNameW() const {
+    size_t p = FCurrentPathW.find_last_of(L'\\');
+    return p == std::wstring::npos ? FCurrentPathW : FCurrentPathW.substr(p + 1);
+}
+
 void TScruteDossier::LetMessagesThrough() {
     unsigned long now = ::GetTickCount();
     if (now - FLastPump < PumpIntervalMs) return;
@@ -88,20 +91,80 @@ void TScruteDossier::LetMessagesThrough() {
     if (ProcessMessages) ProcessMessages();
 }
 
+int TScruteDossier::Match(const std::wstring& name) const {
+    for (size_t i = 0; i < FPatterns.size(); ++i)
+        if (WildcardMatch(name.c_str(), FPatterns[i].c_str())) return static_cast<int>(i);
+    return -1;
+}
+
 void TScruteDossier::Execute() {
     if (OnExecute) OnExecute(this);
     Stop = false;
     FCurrentPath.clear();
+    FCurrentPathW.clear();
     FCurrentSize = 0;
     // The settings are taken once: changing them during the walk does not
-    // affect it. An empty folder would mean the root of the current drive,
-    // which nobody asked for: such a walk reports nothing.
-    std::string folder = Dossier;
-    std::string pattern = Filtre;
-    bool recurse = SousDossier;
-    FLastPump = ::GetTickCount();
-    if (!folder.empty()) WalkFolder(0, folder, recurse, pattern);
+    // affect it. An empty folder would mean the current folder, which
+    // nobody asked for: such a walk reports nothing.
+    const std::string folder = Dossier;
+    if (!folder.empty()) {
+        std::wstring wide = win::Widen(folder);
+        std::wstring full(32768, L'\0');
+        DWORD n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+        if (n > 0 && n < full.size()) {
+            full.resize(n);
+            // The root as the system spells it (links resolved) is what every
+            // path of the walk is checked against.
+            win::UniqueFile root(::CreateFileW(win::WithLongPrefix(full).c_str(), FILE_READ_ATTRIBUTES,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                               nullptr));
+            std::wstring final = root ? win::FinalPathOf(root.get()) : std::wstring();
+            root.reset();
+            std::string display = folder;
+            if (display.back() == '\\') display.pop_back();
+            if (!final.empty()) Walk(final, display);
+        }
+    }
     if (OnFinExecute) OnFinExecute(this);
+}
+
+void TScruteDossier::ExecuteIn(const std::wstring& folder) {
+    if (OnExecute) OnExecute(this);
+    Stop = false;
+    FCurrentPath.clear();
+    FCurrentPathW.clear();
+    FCurrentSize = 0;
+    win::UniqueFile root(::CreateFileW(win::WithLongPrefix(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    // Walked only if it is still the folder that the caller resolved (and
+    // checked): not a link put in its place since.
+    if (root && win::SamePath(win::FinalPathOf(root.get()), folder)) {
+        root.reset();
+        std::string display = win::Narrow(win::WithoutLongPrefix(folder));
+        if (!display.empty() && display.back() == '\\') display.pop_back();
+        Walk(win::WithLongPrefix(folder), display);
+    }
+    if (OnFinExecute) OnFinExecute(this);
+}
+
+void TScruteDossier::Walk(const std::wstring& root, const std::string& display) {
+    // One walk at a time on one walker: a walk started by a handler while
+    // the messages are let through would share this one's state.
+    if (FWalking) return;
+    FWalking = true;
+    auto done = win::MakeScopeExit([this] { FWalking = false; });
+    FPatterns.clear();
+    if (Filtres.empty()) {
+        FPatterns.push_back(win::Widen(Filtre));
+    } else {
+        for (const std::string& p : Filtres) FPatterns.push_back(win::Widen(p));
+    }
+    FLastPump = ::GetTickCount();
+    std::wstring folder = root;
+    if (folder.back() == L'\\') folder.pop_back();  // "\\?\C:\" -> "\\?\C:"
+    WalkFolder(0, folder, display, SousDossier);
 }
 
 // One folder and its subtree: first every matching file of the folder, then
@@ -110,55 +173,62 @@ void TScruteDossier::Execute() {
 // much as listing a few dozen entries, so the files are matched here rather
 // than by a second search with the pattern. Only the names of the folder's
 // own subfolders are kept until its files are done.
-void TScruteDossier::WalkFolder(int32_t Level, std::string Folder, bool Recurse,
-                                const std::string& Pattern) {
+void TScruteDossier::WalkFolder(int32_t Level, const std::wstring& Folder,
+                                const std::string& Display, bool Recurse) {
     if (Level > MaxPenetration) return;
-    if (!Folder.empty() && Folder.back() == '\\') Folder.pop_back();
 
     struct Sub {
-        std::string name;
+        std::wstring name;
         bool link;
     };
     std::vector<Sub> subs;
     {
-        WIN32_FIND_DATAA fd;
-        win::UniqueFind find(FindFirst(Folder + "\\*.*", &fd));
-        if (!find) return;
+        win::TDirListing listing;
+        // A folder that cannot be listed, or that is not the folder its path
+        // names, contributes nothing.
+        if (!listing.Open(Folder)) return;
+        std::vector<win::TDirEntry> batch;
         bool reporting = true;
-        do {
-            const DWORD attrs = fd.dwFileAttributes;
-            if (attrs & FILE_ATTRIBUTE_DIRECTORY) {
-                if (!(attrs & kExcludedFolders) && !IsDotEntry(fd.cFileName))
-                    subs.push_back({fd.cFileName, (attrs & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
-                continue;
+        while (listing.Next(batch)) {
+            for (const win::TDirEntry& e : batch) {
+                if (!win::IsJoinableName(e.Name.data(), e.Name.size())) continue;
+                if (e.Attributes & FILE_ATTRIBUTE_DIRECTORY) {
+                    if (!(e.Attributes & kExcludedFolders))
+                        subs.push_back({e.Name, (e.Attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+                    continue;
+                }
+                if (!reporting) continue;
+                // A stop that came before this file was found ends the
+                // reporting; one that comes while the messages are let
+                // through still lets this file be reported.
+                if (Stop) {
+                    reporting = false;
+                    continue;
+                }
+                LetMessagesThrough();
+                const int pattern = Match(e.Name);
+                if (pattern < 0) continue;
+                if (OnFichier) {
+                    FCurrentPathW = Folder + L"\\" + e.Name;
+                    FCurrentPath = Display + "\\" + win::Narrow(e.Name);
+                    FCurrentSize = e.Size;
+                    FCurrentAttributes = e.Attributes;
+                    FCurrentPattern = static_cast<size_t>(pattern);
+                    OnFichier(this, FCurrentPath);
+                }
+                if (Stop) reporting = false;
             }
-            if (!reporting) continue;
-            // A stop that came before this file was found ends the reporting;
-            // one that comes while the messages are let through still lets
-            // this file be reported.
-            if (Stop) {
-                reporting = false;
-                continue;
-            }
-            LetMessagesThrough();
-            if (!WildcardMatch(fd.cFileName, Pattern.c_str())) continue;
-            if (OnFichier) {
-                std::string path = Folder + "\\" + fd.cFileName;
-                FCurrentPath = path;
-                FCurrentSize = (static_cast<int64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
-                OnFichier(this, path);
-            }
-            if (Stop) reporting = false;
-        } while (::FindNextFileA(find.get(), &fd));
+        }
     }
 
     for (const Sub& sub : subs) {
-        std::string path = Folder + "\\" + sub.name;
-        if (OnDossier) OnDossier(this, path);
+        const std::wstring path = Folder + L"\\" + sub.name;
+        const std::string display = Display + "\\" + win::Narrow(sub.name);
+        if (OnDossier) OnDossier(this, display);
         if (Stop) return;
         // A junction or a symbolic link is reported but never entered: what
         // it points to lies outside the folder being cleaned.
-        if (Recurse && !sub.link) WalkFolder(Level + 1, path, Recurse, Pattern);
+        if (Recurse && !sub.link) WalkFolder(Level + 1, path, display, Recurse);
         LetMessagesThrough();
     }
 }

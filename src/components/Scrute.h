@@ -3,9 +3,18 @@
 // every file whose name matches a wildcard pattern and every subfolder that it
 // finds, down to a depth limit, and lets the window messages through between
 // entries so that the program stays responsive. Setting Stop ends a walk.
+//
+// The walk lists and opens entries by their wide names under "\\?\" paths:
+// the name reported is exactly the name listed. It never enters a link, a
+// hidden or a system folder, and never builds a path from a name that a
+// path would read otherwise (one holding "\", "/" or ":", or made only of
+// dots and blanks).
+#include "win/Win.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TScruteDossier;
 
@@ -15,8 +24,10 @@ using TNotifyEvent = std::function<void(TScruteDossier* Sender)>;
 
 // Whether a file name matches a wildcard pattern ("*" any run of characters,
 // "?" one character), without regard to case, the way the system's directory
-// search matches long names. Trailing dots and stars of the pattern match
-// nothing, so "*.*" takes every name.
+// search matches long names. Trailing stars and dots of the pattern also
+// match the end of a name, so "*.*" takes every name; a pattern that ends
+// with "." takes only names without an extension ("*." or "kc*.").
+bool WildcardMatch(const wchar_t* name, const wchar_t* pattern);
 bool WildcardMatch(const char* name, const char* pattern);
 
 class TScruteDossier {
@@ -25,16 +36,33 @@ public:
     TScruteDossier(const TScruteDossier&) = delete;
     TScruteDossier& operator=(const TScruteDossier&) = delete;
 
-    // Makes one walk with the current settings; returns when it has ended.
+    // Makes one walk of Dossier with the current settings; returns when it
+    // has ended.
     void Execute();
+    // The same walk from a folder already resolved by the caller (a "\\?\"
+    // path, links resolved): the walk starts only if the folder is still
+    // exactly there. Dossier is not used; the paths reported begin with the
+    // folder's own spelling.
+    void ExecuteIn(const std::wstring& folder);
 
+    // The file being reported: its path as shown (ANSI), its exact path
+    // ("\\?\" and wide), its name, size and attributes as listed.
     const std::string& CurrentPath() const { return FCurrentPath; }
+    const std::wstring& CurrentPathW() const { return FCurrentPathW; }
     std::string CurrentName() const;
+    std::wstring CurrentNameW() const;
     // The whole size of the last file reported (files of 4 GiB and more too).
     int64_t CurrentSize() const { return FCurrentSize; }
+    DWORD CurrentAttributes() const { return FCurrentAttributes; }
+    // The pattern that the last file reported matched (its index in the
+    // list of patterns, 0 for Filtre alone).
+    size_t CurrentPattern() const { return FCurrentPattern; }
 
     std::string Dossier = "c:\\";
     std::string Filtre = "*.*";
+    // When not empty, the walk takes these patterns instead of Filtre: a
+    // file is reported once when it matches any of them.
+    std::vector<std::string> Filtres;
     bool SousDossier = true;
     int32_t MaxPenetration = 10000;
     TScruteEvent OnFichier;
@@ -52,10 +80,18 @@ public:
     unsigned PumpIntervalMs = 5;
 
 private:
-    void WalkFolder(int32_t Level, std::string Folder, bool Recurse, const std::string& Pattern);
+    void Walk(const std::wstring& root, const std::string& display);
+    void WalkFolder(int32_t Level, const std::wstring& Folder, const std::string& Display,
+                    bool Recurse);
+    int Match(const std::wstring& name) const;
     void LetMessagesThrough();
 
     std::string FCurrentPath;
+    std::wstring FCurrentPathW;
     int64_t FCurrentSize = 0;
+    DWORD FCurrentAttributes = 0;
+    size_t FCurrentPattern = 0;
     unsigned long FLastPump = 0;
+    bool FWalking = false;
+    std::vector<std::wstring> FPatterns;  // the walk's patterns, taken at its start
 };

@@ -36,13 +36,25 @@ void WriteOptionsFile(const std::vector<std::string>& lines, const std::string& 
         text += line;
         text += "\r\n";
     }
-    const std::string temp = path + ".new";
+    // The new text goes into a file of its own, made new under a name that
+    // nothing has (never one that is already there, which could be a link
+    // to some other file), then moved over the options file in one step.
+    std::string temp;
     DWORD error = ERROR_SUCCESS;
     {
-        win::UniqueFile file(::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+        win::UniqueFile file;
+        for (unsigned attempt = 0; attempt < 100 && !file; ++attempt) {
+            temp = path + "." + std::to_string(::GetCurrentProcessId()) + "-" +
+                   std::to_string(::GetTickCount() + attempt) + ".new";
+            file.reset(::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!file && ::GetLastError() != ERROR_FILE_EXISTS &&
+                ::GetLastError() != ERROR_ALREADY_EXISTS)
+                break;
+        }
         if (!file) {
             error = ::GetLastError();
+            temp.clear();
         } else {
             DWORD written = 0;
             if (!::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written,
@@ -59,7 +71,7 @@ void WriteOptionsFile(const std::vector<std::string>& lines, const std::string& 
         error = ::GetLastError();
     }
     if (error != ERROR_SUCCESS) {
-        ::DeleteFileA(temp.c_str());
+        if (!temp.empty()) ::DeleteFileA(temp.c_str());
         throw win::EOSError(error, "Impossible d'enregistrer " + path + " : " +
                                        win::SysErrorMessage(error));
     }

@@ -39,6 +39,17 @@ protected:
         case WM_SETFOCUS:
             if (main && main->Visible()) ::SetFocus(main->Handle());
             return 0;
+        case WM_ENDSESSION:
+            // The session ends: whatever runs ends now, and the loop with it.
+            if (wp) {
+                Application().Terminated = true;
+                Application().Terminate();
+            }
+            return 0;
+        }
+        if (msg != 0 && msg == Application().ShowRequestMessage) {
+            if (Application().OnShowRequest) Guarded([] { Application().OnShowRequest(); });
+            return 0;
         }
         return DefaultHandler(msg, wp, lp);
     }

@@ -72,6 +72,12 @@ public:
     // (made by Initialize).
     HWND Handle = nullptr;
 
+    // A message, registered by name, that another copy of the program sends
+    // to every window to ask this one to come forward; OnShowRequest is
+    // called when it comes.
+    UINT ShowRequestMessage = 0;
+    std::function<void()> OnShowRequest;
+
 private:
     bool Dispatch(MSG& msg);
     void SyncTitle();

@@ -8,7 +8,7 @@
 #define STRICT
 #endif
 #ifndef _WIN32_WINNT
-#define _WIN32_WINNT 0x0501
+#define _WIN32_WINNT 0x0600
 #endif
 #ifndef _WIN32_IE
 #define _WIN32_IE 0x0600

@@ -389,13 +389,13 @@ TEST_F(MainWindowTest, QuitDuringARunEndsTheProgramOnlyOnceTheRunHasReturned) {
 
     win::Application().Run();  // returns once the loop has ended
 
-    EXPECT_EQ(late, std::vector<std::string>{"window visible terminated"});
+    // The quit came through at the first entry: nothing was removed after
+    // it, no further walk or step took place, and the loop ended once the
+    // run had returned, the window still there.
+    EXPECT_TRUE(late.empty());
     EXPECT_TRUE(win::Application().Terminated);
-    // The folder walk under way ended after its first file; the run's other
-    // steps still took place, removal included.
-    EXPECT_EQ(Labels(), "Fichiers effacés !|2|5 ko");
-    EXPECT_FALSE(test::Exists(dir / "junk\\a.txt"));
-    EXPECT_TRUE(test::Exists(dir / "junk\\sub\\b.txt"));
-    EXPECT_FALSE(test::Exists(dir / "sweep\\x.tmp"));
+    EXPECT_EQ(Labels(), "Suppression des fichiers temporaires|0|0 ko");
+    for (const char* f : {"junk\\a.txt", "junk\\sub\\b.txt", "sweep\\x.tmp"})
+        EXPECT_TRUE(test::Exists(dir / f)) << f;
     EXPECT_TRUE(::IsWindow(form->Handle()));
 }

@@ -249,23 +249,48 @@ TEST(CleaningRun, StopDuringThePatternSweepSearchesNoFurtherPattern) {
                                                  "Fichiers effacés !"}));
 }
 
-TEST(CleaningRun, QuitDuringTheSweepEndsItButTheRemainingStepsStillRemove) {
-    Fixture f;
-    test::MakeFile(f.dir / "drive\\a.tmp");
-    test::MakeFile(f.dir / "drive\\b.tmp");
-    test::MakeFile(f.dir / "drive\\c.bak");
-    test::MakeFile(f.dir / "sys\\r.cab");
-    bool traceSteps = false;
-    f.run.OnTraceSteps = [&](TCleaningRun&) { traceSteps = true; };
-    f.Options("[Dossiers]\r\nSbdr=" + (f.dir / "sys") + "\r\n[Fichiers]\r\nxt1=*.tmp\r\nxt2=*.bak\r\n");
-    OnFirstFile(f.run, [&] { f.run.QuitCommand(); });
-    f.run.RunCleaning();
-    EXPECT_EQ(f.run.FileCount, 2);  // the first .tmp, and the cabinet
-    EXPECT_TRUE(test::Exists(f.dir / "drive\\c.bak"));
-    EXPECT_FALSE(test::Exists(f.dir / "sys\\r.cab"));
-    EXPECT_FALSE(f.run.StopRequested);
-    EXPECT_TRUE(traceSteps);
-    EXPECT_EQ(f.run.StepText(), "Fichiers effacés !");
+TEST(CleaningRun, QuitEndsAllRemoval) {
+    // Wherever the quit comes, nothing is removed or walked after it, and no
+    // later step takes place.
+    struct {
+        const char* name;
+        const char* quitAt;  // the first file of this folder
+        int removed;         // up to the file on which the quit came
+    } cases[] = {{"during the folder targets", "cache", 1}, {"during the sweep", "drive", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        test::MakeFile(f.dir / "cache\\one.txt");
+        test::MakeFile(f.dir / "cache\\two.txt");
+        test::MakeFile(f.dir / "temp\\t.txt");
+        test::MakeFile(f.dir / "drive\\a.tmp");
+        test::MakeFile(f.dir / "drive\\b.tmp");
+        test::MakeFile(f.dir / "drive\\c.bak");
+        test::MakeFile(f.dir / "sys\\r.cab");
+        bool traceSteps = false;
+        f.run.OnTraceSteps = [&](TCleaningRun&) { traceSteps = true; };
+        f.Options("[Dossiers]\r\nCache=" + (f.dir / "cache") + "\r\nTemp=" + (f.dir / "temp") +
+                  "\r\nSbdr=" + (f.dir / "sys") + "\r\n[Fichiers]\r\nxt1=*.tmp\r\nxt20=*.bak\r\n");
+        auto handler = f.run.ScruteDossier1.OnFichier;
+        bool quit = false;
+        f.run.ScruteDossier1.OnFichier = [&](TScruteDossier* s, const std::string& n) {
+            handler(s, n);
+            if (!quit && n.find(std::string("\\") + c.quitAt + "\\") != std::string::npos) {
+                quit = true;
+                f.run.QuitCommand();
+            }
+        };
+        f.run.RunCleaning();
+        EXPECT_EQ(f.run.FileCount, c.removed);
+        if (c.removed == 1) EXPECT_TRUE(test::Exists(f.dir / "cache\\two.txt"));
+        EXPECT_TRUE(test::Exists(f.dir / "drive\\b.tmp"));
+        EXPECT_TRUE(test::Exists(f.dir / "drive\\c.bak"));
+        EXPECT_TRUE(test::Exists(f.dir / "sys\\r.cab"));
+        EXPECT_FALSE(traceSteps);
+        EXPECT_FALSE(f.run.StopRequested);
+        EXPECT_NE(f.run.StepText(), "Fichiers effacés !");
+        EXPECT_FALSE(f.run.Running());
+    }
 }
 
 TEST(CleaningRun, AStartWhileARunIsUnderWayDoesNothing) {

@@ -2,6 +2,7 @@
 #include "cleaning/Traces.h"
 #include "support/TestSupport.h"
 #include "win/Errors.h"
+#include "win/Files.h"
 #include "win/Registry.h"
 
 #include <gtest/gtest.h>
@@ -136,16 +137,22 @@ TEST_F(TracesTest, AMissingBrowserKeyGivesNoFolderAndNoWalk) {
 }
 
 TEST_F(TracesTest, NetscapeAndOperaWalks) {
-    SetValue(kNetscapeKey, "Install Directory", "C:\\Program Files\\Netscape\\Communicator");
-    SetValue(kOperaKey, "Last Directory", "C:\\Program Files\\Opera");
+    const std::string netscape = dir / "Netscape", opera = dir / "Opera";
+    for (const std::string& f : {netscape + "\\Users\\default\\Cache", opera + "\\cache4"})
+        test::MakeFolder(f);
+    SetValue(kNetscapeKey, "Install Directory", netscape + "\\Communicator");
+    SetValue(kOperaKey, "Last Directory", opera);
     Options("[Dossiers]\r\nNetscape=OK\r\nOpera=OK\r\n");
     run.RunCleaning();
+    // The folders as the system spells them: the walks take the resolved
+    // folders.
+    const std::string users = test::Resolved(netscape + "\\Users"), op = test::Resolved(opera);
     std::vector<std::pair<std::string, std::string>> expected = {
-        {"C:\\Program Files\\Netscape\\Users", "cookies.txt"},
-        {"C:\\Program Files\\Netscape\\Users", "netscape.hst"},
-        {"C:\\Program Files\\Netscape\\Users\\default\\Cache", "*.*"},
-        {"C:\\Program Files\\Opera", "Cookies4.dat"},
-        {"C:\\Program Files\\Opera\\cache4", "*.*"},
+        {users, "cookies.txt"},
+        {users, "netscape.hst"},
+        {users + "\\default\\Cache", "*.*"},
+        {op, "Cookies4.dat"},
+        {op + "\\cache4", "*.*"},
     };
     EXPECT_EQ(walks, expected);
 
@@ -217,7 +224,7 @@ TEST_F(TracesTest, OnlyPlainTemporarySubfoldersGoToTheRecycleBin) {
     const bool readOnlyKept =
         ::GetFileAttributesA((temp + "\\readonly").c_str()) & FILE_ATTRIBUTE_READONLY;
 
-    RemoveTempSubfolders(temp);
+    RemoveTempSubfolders(CanonicalFolder(win::Widen(temp)));
 
     EXPECT_FALSE(test::Exists(temp + "\\plain"));
     for (const char* kept : {"hidden", "system", "link"})

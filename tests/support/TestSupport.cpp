@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "cleaning/Targets.h"
+#include "win/Files.h"
 #include "win/Handle.h"
 
 #include <stdexcept>
@@ -47,6 +49,10 @@ void RemoveTree(const std::string& folder) {
     }
     find.reset();
     ::RemoveDirectoryA(folder.c_str());
+}
+
+std::string Resolved(const std::string& folder) {
+    return win::Narrow(win::WithoutLongPrefix(CanonicalFolder(win::Widen(folder))));
 }
 
 static void MakeParents(const std::string& path) {

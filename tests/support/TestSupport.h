@@ -29,6 +29,10 @@ private:
 
 void RemoveTree(const std::string& folder);
 
+// The folder as the system spells it, links resolved ("C:\\users\\..."), as
+// a run shows a folder that it walks; empty when there is no such folder.
+std::string Resolved(const std::string& folder);
+
 // Makes the file with `size` bytes, creating the folders on its way, and
 // gives it the attributes when they are not 0.
 void MakeFile(const std::string& path, int64_t size = 1, DWORD attributes = 0);

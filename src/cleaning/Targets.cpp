@@ -1,0 +1,165 @@
+#include "cleaning/Targets.h"
+
+#include "win/Files.h"
+#include "win/Handle.h"
+#include "win/Strings.h"
+#include "win/Win.h"
+
+#include <userenv.h>
+
+namespace {
+
+std::wstring FullPath(const std::wstring& path) {
+    std::wstring full(32768, L'\0');
+    DWORD n = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+    if (n == 0 || n >= full.size()) return std::wstring();
+    full.resize(n);
+    return full;
+}
+
+std::wstring LongPath(const std::wstring& path) {
+    std::wstring buf(32768, L'\0');
+    DWORD n = ::GetLongPathNameW(path.c_str(), &buf[0], static_cast<DWORD>(buf.size()));
+    if (n == 0 || n >= buf.size()) return path;
+    buf.resize(n);
+    return buf;
+}
+
+std::wstring ShellFolder(int csidl) {
+    wchar_t buf[MAX_PATH] = {};
+    if (SUCCEEDED(::SHGetFolderPathW(nullptr, csidl, nullptr, 0, buf))) return buf;
+    return std::wstring();
+}
+
+std::wstring Environment(const wchar_t* name) {
+    wchar_t buf[MAX_PATH] = {};
+    DWORD n = ::GetEnvironmentVariableW(name, buf, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? std::wstring(buf, n) : std::wstring();
+}
+
+bool EqualNoCase(const std::wstring& a, size_t aLength, const std::wstring& b) {
+    return aLength == b.size() &&
+           ::CompareStringOrdinal(a.data(), static_cast<int>(aLength), b.data(),
+                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The resolved form without prefix: "C:\Windows".
+std::wstring Bare(const std::wstring& resolved) {
+    std::wstring p = win::WithoutLongPrefix(resolved);
+    while (p.size() > 3 && p.back() == L'\\') p.pop_back();
+    return p;
+}
+
+// Whether `inner` is `outer` or lies under it.
+bool IsAtOrUnder(const std::wstring& inner, const std::wstring& outer) {
+    if (inner.size() < outer.size()) return false;
+    if (!EqualNoCase(inner, outer.size(), outer)) return false;
+    return inner.size() == outer.size() || inner[outer.size()] == L'\\' || outer.back() == L'\\';
+}
+
+}  // namespace
+
+std::wstring CanonicalFolder(const std::wstring& path) {
+    win::UniqueFile h(::CreateFileW(win::WithLongPrefix(path).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h) return std::wstring();
+    FILE_BASIC_INFO info = {};
+    if (!::GetFileInformationByHandleEx(h.get(), FileBasicInfo, &info, sizeof info) ||
+        !(info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::wstring();
+    return win::FinalPathOf(h.get());
+}
+
+TProtectedFolders::TProtectedFolders() {
+    wchar_t buf[MAX_PATH];
+    if (UINT n = ::GetWindowsDirectoryW(buf, MAX_PATH); n && n < MAX_PATH) Add(buf);
+    if (UINT n = ::GetSystemDirectoryW(buf, MAX_PATH); n && n < MAX_PATH) Add(buf);
+    if (UINT n = ::GetSystemWow64DirectoryW(buf, MAX_PATH); n && n < MAX_PATH) Add(buf);
+    for (int csidl : {CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON,
+                      CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_PROFILE, CSIDL_WINDOWS, CSIDL_SYSTEM})
+        Add(ShellFolder(csidl));
+    // A 32-bit program on a 64-bit system is told of "Program Files (x86)"
+    // only: the other one is in the environment.
+    Add(Environment(L"ProgramW6432"));
+    Add(Environment(L"CommonProgramW6432"));
+    Add(win::Widen(win::ProgramFolder()));
+    DWORD size = MAX_PATH;
+    if (::GetProfilesDirectoryW(buf, &size)) {
+        Add(buf);
+        std::wstring c = CanonicalFolder(FullPath(buf));
+        profiles_ = c.empty() ? FullPath(buf) : Bare(c);
+    }
+}
+
+void TProtectedFolders::Add(const std::wstring& folder) {
+    if (folder.empty()) return;
+    std::wstring full = FullPath(folder);
+    if (full.empty()) return;
+    std::wstring canonical = CanonicalFolder(full);
+    // A folder that does not exist now is still kept out under its name.
+    folders_.push_back(canonical.empty() ? Bare(full) : Bare(canonical));
+}
+
+bool TProtectedFolders::Covers(const std::wstring& resolved) const {
+    const std::wstring p = Bare(resolved);
+    // A drive root: "C:\".
+    if (p.size() <= 3) return true;
+    for (const std::wstring& f : folders_)
+        if (IsAtOrUnder(f, p)) return true;
+    if (!profiles_.empty()) {
+        // A folder right under the profiles folder is a user's profile root.
+        size_t cut = p.find_last_of(L'\\');
+        if (cut != std::wstring::npos && EqualNoCase(p, cut, profiles_)) return true;
+    }
+    return false;
+}
+
+TFolderTarget ResolveFolderTarget(const std::string& value, const TProtectedFolders& protectedFolders) {
+    TFolderTarget t;
+    t.Display = value;
+    std::wstring w = win::Widen(value);
+    for (wchar_t& c : w)
+        if (c == L'/') c = L'\\';
+    // "C:\..." and nothing else: "C:", "C:x", ".", "\\?\...", "\??\...",
+    // "\\.\..." and "\\server\share" are all refused.
+    if (!win::IsDrivePath(w) || w.compare(0, 4, L"\\\\?\\") == 0) {
+        t.State = TTargetState::Refused;
+        return t;
+    }
+    std::wstring full = FullPath(w);
+    if (!win::IsDrivePath(full)) {
+        t.State = TTargetState::Refused;
+        return t;
+    }
+    full = LongPath(full);
+    t.Display = win::Narrow(full);
+    std::wstring canonical = CanonicalFolder(full);
+    if (canonical.empty()) {
+        t.State = TTargetState::Missing;
+        return t;
+    }
+    t.Display = win::Narrow(win::WithoutLongPrefix(canonical));
+    // A link may lead off the drives (a network share, a volume without a
+    // letter): such a place is not walked.
+    if (!win::IsDrivePath(win::WithoutLongPrefix(canonical)) || protectedFolders.Covers(canonical)) {
+        t.State = TTargetState::Refused;
+        return t;
+    }
+    t.State = TTargetState::Ready;
+    t.Path = canonical;
+    return t;
+}
+
+bool IsProtectedFolder(const std::string& folder) {
+    static const TProtectedFolders protectedFolders;
+    TFolderTarget t = ResolveFolderTarget(folder, protectedFolders);
+    if (t.State == TTargetState::Refused) return true;
+    if (t.State == TTargetState::Ready) return false;
+    // A folder that is not there: judged by its name alone.
+    std::wstring w = win::Widen(folder);
+    for (wchar_t& c : w)
+        if (c == L'/') c = L'\\';
+    std::wstring full = FullPath(w);
+    return full.empty() || protectedFolders.Covers(win::WithLongPrefix(full));
+}

@@ -1,0 +1,90 @@
+#pragma once
+// Files as the cleaning sees them: wide names and "\\?\" paths, so that the
+// name removed is exactly the name listed (no best-fit conversion, no
+// trailing-dot rule, no 260-character limit). ANSI forms are for display.
+#include "win/Handle.h"
+#include "win/Win.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace win {
+
+// ANSI code page <-> UTF-16. Narrow replaces what the code page lacks.
+std::wstring Widen(const std::string& ansi);
+std::string Narrow(const std::wstring& wide);
+std::wstring WidenUtf8(const std::string& utf8);
+std::string NarrowUtf8(const std::wstring& wide);
+
+// "\\?\C:\x" <-> "C:\x".
+std::wstring WithLongPrefix(const std::wstring& path);
+std::wstring WithoutLongPrefix(const std::wstring& path);
+
+// Whether "C:\..." (a letter, a colon and a backslash) begins the path.
+bool IsDrivePath(const std::wstring& path);
+
+// The path the system gives for an open handle, links resolved, in the form
+// "\\?\C:\...", without a trailing backslash except at a drive root; empty
+// when it cannot say.
+std::wstring FinalPathOf(HANDLE handle);
+
+// Two paths name the same place: "\\?\" prefixes, a final backslash, the
+// case of letters and the dots and blanks that end a component (which the
+// system drops when it spells a path) do not count.
+bool SamePath(const std::wstring& a, const std::wstring& b);
+
+// Whether some component of the path ends with a dot or a blank: a name
+// that only another system can make, and that the system spells without
+// them.
+bool HasTrimmedComponent(const std::wstring& path);
+
+// A listed name that may be joined to its folder: not "." or ".." by any
+// spelling (only dots and blanks), and nothing that a path would read as a
+// separator, a drive, a stream or a wildcard.
+bool IsJoinableName(const wchar_t* name, size_t length);
+
+// One entry of a folder listing.
+struct TDirEntry {
+    std::wstring Name;
+    DWORD Attributes = 0;
+    int64_t Size = 0;
+};
+
+// Lists a folder through a handle opened on the folder itself, never
+// through a link: Open fails unless the handle is the folder that the path
+// names (a link, or a folder that is not where the path says, is refused).
+class TDirListing {
+public:
+    // Opens the folder. `path` is a "\\?\" path.
+    bool Open(const std::wstring& path);
+    // Fills `entries` with the next batch; false at the end.
+    bool Next(std::vector<TDirEntry>& entries);
+    DWORD Error() const { return error_; }
+
+private:
+    UniqueFile handle_;
+    std::vector<char> buffer_;
+    DWORD error_ = 0;
+};
+
+// Whether the entry at `path` (a "\\?\" path built from a listing) is
+// itself: opened without following links, the system names it by that path.
+bool IsEntryItself(const std::wstring& path);
+
+// What became of a file that a listing reported.
+enum class TRemoval {
+    Removed,   // it is gone
+    Gone,      // it was no longer there
+    NotItself, // the path leads elsewhere (a link): left in place
+    Failed,    // in use, no access...: left in place, attributes as before
+};
+
+// Removes the file at `path` (a "\\?\" path built from a listing) as itself:
+// opened without following links, checked to be the entry listed, deleted
+// through that handle. The read-only, hidden and system attributes are
+// cleared first when `listedAttributes` has them (and given back when the
+// removal fails). `error` receives the system's code of a failure.
+TRemoval RemoveListedFile(const std::wstring& path, DWORD listedAttributes, DWORD* error = nullptr);
+
+}  // namespace win
