@@ -43,6 +43,7 @@ TCleaningRun::TCleaningRun() : OptionsPath(OptionsFilePath()), Options(CleanOpti
         if (win::Application().Terminated) QuitCommand();
     };
     OnTraceSteps = RunTraceSteps;
+    MoveToRecycleBin = RemoveFolderW;
     CreateHistoryStore = [](IUrlHistoryStg2** store) {
         return ::CoCreateInstance(kCLSID_CUrlHistory, nullptr, CLSCTX_INPROC_SERVER,
                                   IID_IUrlHistoryStg2, reinterpret_cast<void**>(store));

@@ -69,6 +69,9 @@ public:
     // win::EOleSysError.
     void ClearHistoryStore();
     win::ComPtr<IUrlHistoryStg2> HistoryStore;
+    // Moves a temporary subfolder to the recycle bin: RemoveFolderW unless
+    // told otherwise.
+    std::function<bool(const std::wstring& folder)> MoveToRecycleBin;
     // Makes the history store's object: the system's by default.
     std::function<HRESULT(IUrlHistoryStg2** store)> CreateHistoryStore;
 

@@ -159,7 +159,8 @@ bool HoldsNoLink(const std::wstring& folder) {
     return HoldsNoLinkAt(win::WithLongPrefix(folder), 0);
 }
 
-void RemoveTempSubfolders(const std::wstring& temp, const std::function<bool()>& stopped) {
+void RemoveTempSubfolders(const std::wstring& temp, const std::function<bool()>& stopped,
+                          const std::function<bool(const std::wstring&)>& move) {
     // Only plain folders go: hidden, system, read-only and archived ones, and
     // junctions, stay where they are; so does a folder with a link inside.
     win::TDirListing listing;
@@ -178,7 +179,11 @@ void RemoveTempSubfolders(const std::wstring& temp, const std::function<bool()>&
         // The shell reads plain paths: a name that it would spell otherwise
         // (a final dot or blank) is not handed to it.
         if (win::HasTrimmedComponent(path)) continue;
-        if (HoldsNoLink(path)) RemoveFolderW(path);
+        if (!HoldsNoLink(path)) continue;
+        if (move)
+            move(path);
+        else
+            RemoveFolderW(path);
     }
 }
 
@@ -206,7 +211,8 @@ void RunTraceSteps(TCleaningRun& run) {
     if (!o.Temp.empty() && !run.QuitRequested()) {
         const TFolderTarget temp = run.Resolve(o.Temp);
         if (temp.State == TTargetState::Ready)
-            RemoveTempSubfolders(temp.Path, [&run] { return run.QuitRequested(); });
+            RemoveTempSubfolders(temp.Path, [&run] { return run.QuitRequested(); },
+                                 run.MoveToRecycleBin);
     }
 
     if (run.QuitRequested()) return;

@@ -37,7 +37,9 @@ bool HoldsNoLink(const std::wstring& folder);
 // "folder", nothing else) that hold no link to the recycle bin. `temp` is
 // the folder resolved (ResolveFolderTarget). `stopped`, when given, is asked
 // before each move.
-void RemoveTempSubfolders(const std::wstring& temp, const std::function<bool()>& stopped = nullptr);
+// `move` does the moving (RemoveFolderW unless told otherwise).
+void RemoveTempSubfolders(const std::wstring& temp, const std::function<bool()>& stopped = nullptr,
+                          const std::function<bool(const std::wstring&)>& move = nullptr);
 
 // The registry paths of the lists that the run clears.
 extern const char* const kTypedUrlsKey;

@@ -2,7 +2,7 @@
 // binding leaves behind, the start-up binding, and the component on Wine's
 // real library.
 #include "components/IECache.h"
-#include "iecache/FakeWinInet.h"
+#include "support/FakeWinInet.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // whose date cannot be represented.
 #include "components/IECache.h"
 #include "iecache/ArrayAllocations.h"
-#include "iecache/FakeWinInet.h"
+#include "support/FakeWinInet.h"
 #include "win/Errors.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // record, and the walk of RetrieveEntries with its event and its closing.
 #include "components/IECache.h"
 #include "iecache/ArrayAllocations.h"
-#include "iecache/FakeWinInet.h"
+#include "support/FakeWinInet.h"
 #include "win/Errors.h"
 
 #include <gtest/gtest.h>

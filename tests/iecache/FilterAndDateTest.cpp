@@ -2,7 +2,7 @@
 // the component hands to the library and what it makes of the library's
 // file times.
 #include "components/IECache.h"
-#include "iecache/FakeWinInet.h"
+#include "support/FakeWinInet.h"
 #include "win/Errors.h"
 
 #include <gtest/gtest.h>

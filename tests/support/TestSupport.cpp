@@ -25,30 +25,41 @@ TempDir::TempDir(const std::string& tag) {
 
 TempDir::~TempDir() {
     RemoveTree(path_);
+    // Names that only Linux allows (a "\\" inside, say) cannot be removed
+    // from here: Linux removes what is left, links as links.
+    if (Exists(path_)) {
+        const std::string unix = UnixPathOf(path_);
+        if (!unix.empty() && unix.find('\'') == std::string::npos)
+            RunUnixScript("rm -rf '" + unix + "'\n");
+    }
 }
 
-void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA fd;
-    win::UniqueFind find(::FindFirstFileA((folder + "\\*").c_str(), &fd));
+static void RemoveTreeW(const std::wstring& folder) {
+    WIN32_FIND_DATAW fd;
+    win::UniqueFind find(::FindFirstFileW((folder + L"\\*").c_str(), &fd));
     if (find) {
         do {
-            std::string name = fd.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string p = folder + "\\" + name;
-            ::SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL |
+            std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring p = folder + L"\\" + name;
+            ::SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL |
                                                 (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY));
             if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                 !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-                RemoveTree(p);
+                RemoveTreeW(p);
             } else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                ::RemoveDirectoryA(p.c_str());  // a link: only the link goes
-            } else {
-                ::DeleteFileA(p.c_str());
+                ::RemoveDirectoryW(p.c_str());  // a link: only the link goes
+            } else if (win::IsEntryItself(p)) {
+                ::DeleteFileW(p.c_str());  // never through a link to a file
             }
-        } while (::FindNextFileA(find.get(), &fd));
+        } while (::FindNextFileW(find.get(), &fd));
     }
     find.reset();
-    ::RemoveDirectoryA(folder.c_str());
+    ::RemoveDirectoryW(folder.c_str());
+}
+
+void RemoveTree(const std::string& folder) {
+    RemoveTreeW(win::WithLongPrefix(win::Widen(folder)));
 }
 
 std::string Resolved(const std::string& folder) {
@@ -147,6 +158,38 @@ bool MakeUnixLink(const std::string& link, const std::string& target) {
     ::CloseHandle(pi.hProcess);
     for (int i = 0; i < 50 && !Exists(link); ++i) ::Sleep(20);
     return Exists(link);
+}
+
+bool RunUnixScript(const std::string& script) {
+    TempDir dir("script");
+    const std::string file = dir / "script.sh", done = dir / "done";
+    const std::string unix = UnixPathOf(file), unixDone = UnixPathOf(done);
+    if (unix.empty() || unixDone.empty()) return false;
+    // Wine does not give a Unix program's exit code: the script says that it
+    // went to its end by leaving a file.
+    WriteAll(file, "set -e\n" + script + "\n: >'" + unixDone + "'\n");
+    std::string cmd = "/bin/sh \"" + unix + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!::CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    ::WaitForSingleObject(pi.hProcess, 30000);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    for (int i = 0; i < 50 && !Exists(done); ++i) ::Sleep(20);
+    return Exists(done);
+}
+
+CurrentFolder::CurrentFolder(const std::string& folder) {
+    char buf[MAX_PATH] = {};
+    ::GetCurrentDirectoryA(MAX_PATH, buf);
+    saved_ = buf;
+    if (!::SetCurrentDirectoryA(folder.c_str())) throw std::runtime_error("cannot go to " + folder);
+}
+
+CurrentFolder::~CurrentFolder() {
+    ::SetCurrentDirectoryA(saved_.c_str());
 }
 
 }  // namespace test

@@ -59,4 +59,21 @@ std::string UnixPathOf(const std::string& windowsPath);
 // attribute. Runs /bin/ln, which Wine starts as a Unix program.
 bool MakeUnixLink(const std::string& link, const std::string& target);
 
+// Runs a Unix shell script (text in UTF-8, Unix paths) and waits for it:
+// how tests make names that Linux allows and Windows does not. True when it
+// ended with 0.
+bool RunUnixScript(const std::string& script);
+
+// Sets the current folder for the life of the object, then puts it back.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::string& folder);
+    ~CurrentFolder();
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    std::string saved_;
+};
+
 }  // namespace test

@@ -1,4 +1,4 @@
-#include "iecache/FakeWinInet.h"
+#include "support/FakeWinInet.h"
 
 #include <cstring>
 #include <stdexcept>
