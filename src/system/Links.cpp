@@ -12,16 +12,25 @@
 namespace {
 
 // Both under HKEY_USERS; the leading backslash takes them from the root.
+// Only read when the shell cannot name the user's own folder.
 const char kShellFoldersKey[] =
     "\\.DEFAULT\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const char kMapGroupsKey[] =
     "\\.DEFAULT\\Software\\Microsoft\\Windows\\CurrentVersion\\GrpConv\\MapGroups";
 
-const char kNoDesktopFolder[] =
-    "Raccourci non créé : le dossier du bureau n'est pas indiqué dans la base de registre.";
+// Where the quick-launch bar keeps its shortcuts, under the user's roaming
+// application data. Windows 7 and later still have the folder (the task
+// bar's pinned buttons are kept below it) but show its bar only when the
+// user adds it back as a toolbar.
+const char kQuickLaunchUnderAppData[] = "\\Microsoft\\Internet Explorer\\Quick Launch";
+
+const char kNoDesktopFolder[] = "Raccourci non créé : le système n'indique pas le dossier du bureau.";
 const char kNoStartMenuFolder[] =
-    "Raccourci non créé : le dossier du menu Démarrer n'est pas indiqué dans la base de "
-    "registre.";
+    "Raccourci non créé : le système n'indique pas le dossier du menu Démarrer.";
+const char kNoQuickLaunch[] =
+    "Raccourci non créé : la barre des tâches de ce système n'a pas de zone de lancement "
+    "rapide.\n\nPour y garder Balayo, épinglez-le vous-même : clic droit sur son bouton dans "
+    "la barre des tâches, puis « Épingler à la barre des tâches ».";
 const char kNameTooLong[] =
     "Raccourci non créé : le nom du fichier dépasse 259 caractères.\n";
 
@@ -31,6 +40,21 @@ const char kNameTooLong[] =
 bool ToWideName(const std::string& name, wchar_t (&wide)[kMaxLinkFileName + 1]) {
     if (name.find('\0') != std::string::npos) return false;
     return ::MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, wide, kMaxLinkFileName + 1) > 0;
+}
+
+bool IsFolder(const std::string& path) {
+    DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The current user's folder as the shell names it. Only S_OK counts: the
+// ANSI function answers S_FALSE for a folder that does not exist.
+std::optional<std::string> UserShellFolder(int csidl) {
+    char path[MAX_PATH] = "";
+    if (::SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK ||
+        !path[0])
+        return std::nullopt;
+    return std::string(path);
 }
 
 // A text value of the default user's settings. The key is opened with full
@@ -44,15 +68,25 @@ std::optional<std::string> ReadDefaultUserValue(const char* key, const char* val
     return reg.ReadString(value);
 }
 
+// The user's folder from the shell, the default user's value when the shell
+// cannot say. An empty value names no folder.
+std::optional<std::string> UserFolder(int csidl, const char* defaultUserKey,
+                                      const char* defaultUserValue) {
+    std::optional<std::string> folder = UserShellFolder(csidl);
+    if (!folder) folder = ReadDefaultUserValue(defaultUserKey, defaultUserValue);
+    if (folder && folder->empty()) return std::nullopt;
+    return folder;
+}
+
 TLinkOutcome ProgramShortcutIn(const std::string& folder) {
     return CreateLinkIn(win::ProgramFileName(), folder, win::Application().Title);
 }
 
 // Desktop and Start menu: without a folder, the shortcut would land at the
 // root of the current drive ("" + "\" made absolute), so it is refused.
-TLinkOutcome ShellFolderShortcut(const char* value, const char* refusal) {
-    std::optional<std::string> folder = ReadDefaultUserValue(kShellFoldersKey, value);
-    if (!folder || folder->empty()) {
+TLinkOutcome ShellFolderShortcut(int csidl, const char* defaultUserValue, const char* refusal) {
+    std::optional<std::string> folder = UserFolder(csidl, kShellFoldersKey, defaultUserValue);
+    if (!folder) {
         win::ShowMessage(refusal);
         return TLinkOutcome::NoFolder;
     }
@@ -89,16 +123,23 @@ TLinkOutcome CreateLinkIn(const std::string& target, const std::string& folder,
 }
 
 TLinkOutcome DesktopShortcut() {
-    return ShellFolderShortcut("DeskTop", kNoDesktopFolder);
+    return ShellFolderShortcut(CSIDL_DESKTOPDIRECTORY, "DeskTop", kNoDesktopFolder);
 }
 
 TLinkOutcome StartMenuShortcut() {
-    return ShellFolderShortcut("Start Menu", kNoStartMenuFolder);
+    return ShellFolderShortcut(CSIDL_STARTMENU, "Start Menu", kNoStartMenuFolder);
 }
 
 TLinkOutcome QuickLaunchShortcut() {
-    std::optional<std::string> folder = ReadDefaultUserValue(kMapGroupsKey, "Quick Launch");
-    // An empty value records no folder either: it would name the drive's root.
-    if (!folder || folder->empty()) return TLinkOutcome::NoQuickLaunch;
+    std::optional<std::string> appData = UserShellFolder(CSIDL_APPDATA);
+    std::optional<std::string> folder =
+        appData ? std::optional<std::string>(*appData + kQuickLaunchUnderAppData)
+                : ReadDefaultUserValue(kMapGroupsKey, "Quick Launch");
+    // A folder that is not there is a bar that the system does not show:
+    // a shortcut made there, folder and all, would be seen by nobody.
+    if (!folder || folder->empty() || !IsFolder(*folder)) {
+        win::ShowMessage(kNoQuickLaunch);
+        return TLinkOutcome::NoQuickLaunch;
+    }
     return ProgramShortcutIn(*folder);
 }

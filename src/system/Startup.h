@@ -3,9 +3,12 @@
 // system start Balayo at log-on with the word "inv", which asks for a
 // cleaning run as soon as the main window is shown.
 //
-// The advanced options window's "OK" does, for its first two items:
-//   win::ShowMessage(StartupMessage(RunOnStartup("Balayo", StartupCommandLine())));
-//   RemoveFromStartup(); win::ShowMessage(RemovedFromStartupMessage());
+// The advanced options window's "OK" does, for its first two items, with
+// the two roots that the window holds (HKEY_LOCAL_MACHINE and
+// HKEY_CURRENT_USER but in tests):
+//   win::ShowMessage(StartupMessage(RunOnStartupUnder(machine, user, "Balayo",
+//                                                     StartupCommandLine())));
+//   RemoveFromStartupUnder(machine, user); win::ShowMessage(RemovedFromStartupMessage());
 #include "win/Strings.h"
 #include "win/Win.h"
 

@@ -4,6 +4,8 @@
 #include "system/Links.h"
 #include "win/App.h"
 
+#include <uxtheme.h>
+
 TFormConfig* FormConfig = nullptr;
 
 namespace {
@@ -19,6 +21,16 @@ win::TFontSpec Font(const char* name, int height, bool bold, COLORREF color) {
     f.Bold = bold;
     f.Color = color;
     return f;
+}
+
+// The radio group's frame and items draw their text in the colour that the
+// form hands them. Under the visual styles of the common controls 6 they
+// would take the style's own colour instead (dark on this black window, so
+// unreadable); a control given a style name that matches nothing draws as a
+// classic control. (An empty name would do on Windows, but Wine reads it as
+// "the default style".)
+void DrawWithoutVisualStyle(HWND control) {
+    ::SetWindowTheme(control, L" ", L" ");
 }
 
 }  // namespace
@@ -53,6 +65,10 @@ TFormConfig::TFormConfig(TForm1& mainForm)
         "créér un raccourci dans le menu démarrer",
         "créer un raccourci dans la barre de tâches",
     });
+
+    DrawWithoutVisualStyle(RadioGroup1.Handle());
+    for (int i = 0; i < static_cast<int>(RadioGroup1.Items().size()); ++i)
+        DrawWithoutVisualStyle(RadioGroup1.ButtonOf(i));
 
     ComboBox1.SetColor(RGB(0, 128, 192));
     ComboBox1.SetFont(Font("MS Sans Serif", -11, true, RGB(255, 255, 255)));
@@ -96,7 +112,7 @@ void TFormConfig::Button2Click() {
         win::ShowMessage(StartupMessage(RunOnStartup("Balayo", StartupCommandLine())));
         break;
     case 1:
-        RemoveFromStartup();
+        RemoveFromStartupUnder(StartupMachineRoot, StartupUserRoot);
         win::ShowMessage(RemovedFromStartupMessage());
         break;
     // The shortcut operations show their own refusals; an error of the
@@ -123,5 +139,5 @@ void TFormConfig::ComboBox1Change() {
 
 TStartupOutcome TFormConfig::RunOnStartup(const std::string& title,
                                           const std::string& commandLine) {
-    return ::RunOnStartup(title, commandLine);
+    return RunOnStartupUnder(StartupMachineRoot, StartupUserRoot, title, commandLine);
 }

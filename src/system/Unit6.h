@@ -40,6 +40,13 @@ public:
     // Writes the start-up entry (system/Startup.h) and says where it went.
     TStartupOutcome RunOnStartup(const std::string& title, const std::string& commandLine);
 
+    // The two roots of the start-up entry ("OK" on the first two items):
+    // the machine's list first, the user's own when the machine's refuses.
+    // Tests give keys of their own, since Wine's HKEY_LOCAL_MACHINE refuses
+    // nothing.
+    HKEY StartupMachineRoot = HKEY_LOCAL_MACHINE;
+    HKEY StartupUserRoot = HKEY_CURRENT_USER;
+
 private:
     TForm1& mainForm_;
 };

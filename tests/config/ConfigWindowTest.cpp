@@ -1,6 +1,7 @@
 // The advanced options window, driven through its controls' own messages on
 // a main window of its own program folder. Its actions reach Wine's real
-// registry and shell: the start-up values and the shortcut folder values are
+// registry and shell: the start-up values and the shortcut folder values
+// (the current user's, and the default user's that must not be used) are
 // kept and put back around every test, the folders pointed at throwaway
 // ones.
 #include "system/Unit6.h"
@@ -9,6 +10,8 @@
 #include "support/TestSupport.h"
 #include "support/WindowTest.h"
 #include "system/SavedRegistryValue.h"
+#include "system/ScratchRoot.h"
+#include "system/UserShellFolder.h"
 #include "win/App.h"
 #include "win/Handle.h"
 #include "win/Strings.h"
@@ -25,6 +28,7 @@ namespace {
 const char kShellFolders[] =
     ".DEFAULT\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const char kMapGroups[] = ".DEFAULT\\Software\\Microsoft\\Windows\\CurrentVersion\\GrpConv\\MapGroups";
+const char kQuickLaunch[] = "Microsoft\\Internet Explorer\\Quick Launch";
 const std::string kLinkName = "Balayo 2001.lnk";
 const std::string kDone = "C'est fait ! Quittez maintenant";
 
@@ -297,6 +301,42 @@ TEST_F(ConfigWindowTest, CreationPlacesShapesAndFillsTheWindowAndLeavesItHidden)
     EXPECT_TRUE(main->Visible());
 }
 
+// The radio group's frame and items are drawn in the colour of its font,
+// as the window shows them (not only as the form hands the colour out): the
+// visual styles of the common controls would draw them in the style's own
+// dark colour, unreadable on black. The window is read back from the
+// screen: its caption strip and every item must show orange pixels.
+TEST_F(ConfigWindowTest, TheRadioGroupDrawsItsTextInTheColourOfItsFont) {
+    TFormConfig& w = Create();
+    main->Hide();
+    w.Show();
+    ::SetWindowPos(w.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::RedrawWindow(w.Handle(), nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    win::Application().ProcessMessages();
+
+    // Orange (255, 128, 0), give or take the smoothing of the letters' edges.
+    auto orangeIn = [](HWND control, RECT r) {
+        HDC dc = ::GetDC(control);
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                COLORREF c = ::GetPixel(dc, x, y);
+                n += GetRValue(c) > 200 && GetGValue(c) > 90 && GetGValue(c) < 170 &&
+                     GetBValue(c) < 60;
+            }
+        ::ReleaseDC(control, dc);
+        return n;
+    };
+    RECT caption = {0, 0, w.RadioGroup1.Width(), 12};
+    EXPECT_GT(orangeIn(w.RadioGroup1.Handle(), caption), 20) << "the caption \"Je veux ...\"";
+    for (int i = 0; i < 5; ++i) {
+        RECT item;
+        ::GetClientRect(w.RadioGroup1.ButtonOf(i), &item);
+        EXPECT_GT(orangeIn(w.RadioGroup1.ButtonOf(i), item), 20) << "item " << i;
+    }
+}
+
 TEST_F(ConfigWindowTest, WithoutSkinListTheBoxIsEmptyAndEachKeyTypedReloadsTheRememberedSkin) {
     TFormConfig& w = Create();
     EXPECT_EQ(Boxes(), std::vector<std::string>{"ERREUR DE SKIN"});  // the main window's
@@ -313,48 +353,72 @@ TEST_F(ConfigWindowTest, WithoutSkinListTheBoxIsEmptyAndEachKeyTypedReloadsTheRe
     EXPECT_FALSE(test::Exists(dir / "skin\\skin.ini"));
 }
 
+// The three shortcut places: the current user's folders as the shell names
+// them (a quick-launch folder in the application data), and the default
+// user's values pointed at decoys, each a throwaway folder.
+class ShortcutPlaces {
+public:
+    ShortcutPlaces() {
+        for (int i = 0; i < 3; ++i) {
+            user_[i].PointAt(userDirs_[i].Path());
+            defaultUser_[i].Set(decoys_[i].Path());
+        }
+        test::MakeFolder(Folder(2));
+    }
+    // Where the shortcut of place i goes.
+    std::string Folder(int i) const {
+        return i == 2 ? userDirs_[i] / kQuickLaunch : userDirs_[i].Path();
+    }
+    // Whether place i's shortcut was made, and only where it should be.
+    bool MadeIn(int i) const {
+        EXPECT_FALSE(test::Exists(decoys_[i] / kLinkName)) << "place " << i;
+        return test::Exists(Folder(i) + "\\" + kLinkName);
+    }
+
+private:
+    test::UserShellFolder user_[3] = {test::UserShellFolder("Desktop"),
+                                      test::UserShellFolder("Start Menu"),
+                                      test::UserShellFolder("AppData")};
+    test::SavedRegistryValue defaultUser_[3] = {{HKEY_USERS, kShellFolders, "DeskTop"},
+                                                {HKEY_USERS, kShellFolders, "Start Menu"},
+                                                {HKEY_USERS, kMapGroups, "Quick Launch"}};
+    test::TempDir userDirs_[3] = {test::TempDir("desktop"), test::TempDir("startmenu"),
+                                  test::TempDir("appdata")};
+    test::TempDir decoys_[3] = {test::TempDir("decoy"), test::TempDir("decoy"),
+                                test::TempDir("decoy")};
+};
+
 // Items 0 and 1 change the "Balayo" start-up values; items 2 to 4 make the
-// program's shortcut in the folder that the registry names for each. One
-// window goes through all the cases, as a user would: "no item" comes first,
-// since a chosen item cannot be unchosen.
+// program's shortcut in the current user's folder for each. One window goes
+// through all the cases, as a user would: "no item" comes first, since a
+// chosen item cannot be unchosen.
 TEST_F(ConfigWindowTest, OkCarriesOutTheChosenItemAndKeepsTheWindowAsItIs) {
     test::SavedRegistryValue machine(HKEY_LOCAL_MACHINE, kRunKey, "Balayo");
     test::SavedRegistryValue user(HKEY_CURRENT_USER, kRunKey, "Balayo");
-    test::SavedRegistryValue desktop(HKEY_USERS, kShellFolders, "DeskTop");
-    test::SavedRegistryValue startMenu(HKEY_USERS, kShellFolders, "Start Menu");
-    test::SavedRegistryValue quickLaunch(HKEY_USERS, kMapGroups, "Quick Launch");
-    const test::SavedRegistryValue* places[] = {&desktop, &startMenu, &quickLaunch};
 
     enum Entry { None, Old, Written };
     struct {
         const char* name;
         int item;  // -1: none chosen
         Entry before;
-        bool quickLaunchFolder;
         Entry after;
         std::vector<std::string> boxes;
-        int linkIn;  // index into places, -1: no shortcut anywhere
+        int linkIn;  // the place, -1: no shortcut anywhere
     } cases[] = {
-        {"no item", -1, Old, true, Old, {}, -1},
-        {"start-up entry", 0, None, true, Written, {kDone}, -1},
-        {"start-up entry over an old one", 0, Old, true, Written, {kDone}, -1},
-        {"removal", 1, Old, true, None, {"Supprimé..."}, -1},
-        {"removal of no entry", 1, None, true, None, {"Supprimé..."}, -1},
-        {"desktop", 2, None, true, None, {}, 0},
-        {"start menu", 3, None, true, None, {}, 1},
-        {"quick launch", 4, None, true, None, {}, 2},
-        {"no quick-launch folder", 4, None, false, None, {}, -1},
+        {"no item", -1, Old, Old, {}, -1},
+        {"start-up entry", 0, None, Written, {kDone}, -1},
+        {"start-up entry over an old one", 0, Old, Written, {kDone}, -1},
+        {"removal", 1, Old, None, {"Supprimé..."}, -1},
+        {"removal of no entry", 1, None, None, {"Supprimé..."}, -1},
+        {"desktop", 2, None, None, {}, 0},
+        {"start menu", 3, None, None, {}, 1},
+        {"quick launch", 4, None, None, {}, 2},
     };
     Create();
     config->Show();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::unique_ptr<test::TempDir>> folders;
-        for (const test::SavedRegistryValue* p : places) {
-            folders.push_back(std::make_unique<test::TempDir>("place"));
-            p->Set(folders.back()->Path());
-        }
-        if (!c.quickLaunchFolder) quickLaunch.Remove();
+        ShortcutPlaces places;
         machine.Remove();
         user.Remove();
         if (c.before == Old) machine.Set("old.exe");
@@ -370,11 +434,71 @@ TEST_F(ConfigWindowTest, OkCarriesOutTheChosenItemAndKeepsTheWindowAsItIs) {
         case Old: EXPECT_EQ(entry, std::optional<std::string>("old.exe")); break;
         case Written: EXPECT_EQ(entry, std::optional<std::string>(StartupCommandLine())); break;
         }
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(test::Exists(*folders[i] / kLinkName), i == c.linkIn) << "place " << i;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(places.MadeIn(i), i == c.linkIn) << "place " << i;
         EXPECT_TRUE(config->Visible());
         EXPECT_EQ(config->RadioGroup1.ItemIndex(), c.item);
     }
+}
+
+// Refusals that Wine's own registry never gives, through keys of the test's
+// own: the message says where the entry went, or that it went nowhere.
+TEST_F(ConfigWindowTest, OkOnTheStartUpItemSaysWhereTheEntryWent) {
+    struct {
+        const char* name;
+        bool machineRefuses, userRefuses;
+        std::string box;
+        bool inMachine, inUser;
+    } cases[] = {
+        {"for every user", false, false, kDone, true, false},
+        {"machine-wide list refused", true, false,
+         kDone + "\n\nBalayo démarrera avec votre session seulement : l'inscription pour tous "
+                 "les utilisateurs a été refusée.",
+         false, true},
+        {"both refused", true, true,
+         "Balayo n'a pas pu être inscrit au démarrage : la base de registre a refusé "
+         "l'écriture.",
+         false, false},
+    };
+    Create();
+    config->Show();
+    Choose(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchRoot machineRoot("config-machine", c.machineRefuses);
+        test::ScratchRoot userRoot("config-user", c.userRefuses);
+        config->StartupMachineRoot = machineRoot.get();
+        config->StartupUserRoot = userRoot.get();
+        test::ShownBoxes().clear();
+
+        PressOk();
+
+        EXPECT_EQ(Boxes(), std::vector<std::string>{c.box});
+        EXPECT_EQ(ReadText(machineRoot.get(), kRunKey, "Balayo").has_value(), c.inMachine);
+        EXPECT_EQ(ReadText(userRoot.get(), kRunKey, "Balayo"),
+                  c.inUser ? std::optional<std::string>(StartupCommandLine()) : std::nullopt);
+        config->StartupMachineRoot = HKEY_LOCAL_MACHINE;
+        config->StartupUserRoot = HKEY_CURRENT_USER;
+    }
+}
+
+// The user's application data has no quick-launch folder, as on a system
+// whose task bar has none: no shortcut anywhere, and the user is told to pin
+// the program instead.
+TEST_F(ConfigWindowTest, OkOnTheQuickLaunchItemWithoutItsFolderMakesNothingAndSaysSo) {
+    ShortcutPlaces places;
+    test::RemoveTree(places.Folder(2));
+    Create();
+    config->Show();
+    Choose(4);
+    test::ShownBoxes().clear();
+
+    PressOk();
+
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("lancement rapide"), std::string::npos) << Boxes()[0];
+    EXPECT_FALSE(test::Exists(places.Folder(2)));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(places.MadeIn(i)) << "place " << i;
+    EXPECT_TRUE(config->Visible());
 }
 
 TEST_F(ConfigWindowTest, TheSkinBoxSwitchesBothWindowsBetweenTheShippedSkins) {

@@ -1,10 +1,14 @@
-// Shortcuts made through Wine's own shell link object, in folders that the
-// registry names; the folder values point at throwaway folders for the time
-// of each test and are put back afterwards.
+// Shortcuts made through Wine's own shell link object. The current user's
+// shell folders (as SHGetFolderPathA reads them) and the default user's
+// folder values are pointed at throwaway folders for the time of each test
+// and put back afterwards; the default user's always point elsewhere than
+// the user's own, so a shortcut made from the wrong source lands in the
+// wrong folder.
 #include "system/Links.h"
 
 #include "support/TestSupport.h"
 #include "system/SavedRegistryValue.h"
+#include "system/UserShellFolder.h"
 #include "win/App.h"
 #include "win/Com.h"
 #include "win/Errors.h"
@@ -27,19 +31,26 @@ namespace {
 
 const char kShellFolders[] = ".DEFAULT\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const char kMapGroups[] = ".DEFAULT\\Software\\Microsoft\\Windows\\CurrentVersion\\GrpConv\\MapGroups";
+const char kQuickLaunch[] = "Microsoft\\Internet Explorer\\Quick Launch";
 
 struct Place {
     const char* what;
     TLinkOutcome (*make)();
-    const char* key;
-    const char* value;
-    const char* refusalWord;  // in the message for a missing folder; null: no message
+    const char* userFolder;  // the value of User Shell Folders
+    const char* below;       // the shortcut's folder below it, or ""
+    const char* defaultKey;  // the default user's value: key and name
+    const char* defaultValue;
+    TLinkOutcome without;  // when no folder is known
+    const char* refusalWord;  // in the message then
 };
 
 const Place kPlaces[] = {
-    {"desktop", DesktopShortcut, kShellFolders, "DeskTop", "bureau"},
-    {"start menu", StartMenuShortcut, kShellFolders, "Start Menu", "menu Démarrer"},
-    {"quick launch", QuickLaunchShortcut, kMapGroups, "Quick Launch", nullptr},
+    {"desktop", DesktopShortcut, "Desktop", "", kShellFolders, "DeskTop", TLinkOutcome::NoFolder,
+     "bureau"},
+    {"start menu", StartMenuShortcut, "Start Menu", "", kShellFolders, "Start Menu",
+     TLinkOutcome::NoFolder, "menu Démarrer"},
+    {"quick launch", QuickLaunchShortcut, "AppData", kQuickLaunch, kMapGroups, "Quick Launch",
+     TLinkOutcome::NoQuickLaunch, "lancement rapide"},
 };
 
 // What the shell reads back from a link file.
@@ -81,12 +92,22 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 
 const std::string kLinkName = "Balayo 2001.lnk";
 
+// For every place: the user's folder and the default user's, each a
+// throwaway folder of its own.
 class LinksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const Place& p : kPlaces)
-            saved_.push_back(
-                std::make_unique<test::SavedRegistryValue>(HKEY_USERS, p.key, p.value));
+        for (const Place& p : kPlaces) {
+            Where& w = where_[&p - kPlaces];
+            w.user = std::make_unique<test::UserShellFolder>(p.userFolder);
+            w.defaultUser =
+                std::make_unique<test::SavedRegistryValue>(HKEY_USERS, p.defaultKey, p.defaultValue);
+            w.userDir = std::make_unique<test::TempDir>("user");
+            w.defaultDir = std::make_unique<test::TempDir>("default");
+            w.user->PointAt(w.userDir->Path());
+            if (*p.below) test::MakeFolder(UsersFolder(p));
+            w.defaultUser->Set(w.defaultDir->Path());
+        }
         // Relative paths and a folder made of "" would be taken from here.
         char cwd[MAX_PATH];
         ::GetCurrentDirectoryA(MAX_PATH, cwd);
@@ -96,31 +117,69 @@ protected:
     }
     void TearDown() override {
         ::SetCurrentDirectoryA(oldCwd_.c_str());
-        saved_.clear();
-    }
-    const test::SavedRegistryValue& Saved(const Place& p) const {
-        return *saved_[&p - kPlaces];
+        for (Where& w : where_) w = Where();
     }
 
+    // Where the shortcut of `p` goes when the shell names the user's folder.
+    std::string UsersFolder(const Place& p) const {
+        const std::string& dir = where_[&p - kPlaces].userDir->Path();
+        return *p.below ? dir + "\\" + p.below : dir;
+    }
+    const std::string& DefaultUsersFolder(const Place& p) const {
+        return where_[&p - kPlaces].defaultDir->Path();
+    }
+    // The shell names no folder for the user: the value names one that does
+    // not exist.
+    void UserFolderUnknown(const Place& p) const {
+        where_[&p - kPlaces].user->PointAt(cwd_ / "gone");
+    }
+    const test::SavedRegistryValue& DefaultUserValue(const Place& p) const {
+        return *where_[&p - kPlaces].defaultUser;
+    }
+
+    struct Where {
+        std::unique_ptr<test::UserShellFolder> user;
+        std::unique_ptr<test::SavedRegistryValue> defaultUser;
+        std::unique_ptr<test::TempDir> userDir, defaultDir;
+    };
+    Where where_[3];
     test::TempDir cwd_{"links-cwd"};
     std::string oldCwd_;
-    std::vector<std::unique_ptr<test::SavedRegistryValue>> saved_;
 };
 
-TEST_F(LinksTest, MadeInTheFolderThatTheRegistryNames) {
+void ExpectProgramShortcutIn(const std::string& folder) {
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{kLinkName});
+    LinkRead link = ReadLink(folder + "\\" + kLinkName);
+    EXPECT_TRUE(link.loaded);
+    EXPECT_EQ(win::LowerCase(link.target), win::LowerCase(win::ProgramFileName()));
+    EXPECT_EQ(link.arguments, "");
+}
+
+TEST_F(LinksTest, MadeInTheUsersOwnFolderAsTheShellNamesIt) {
+    for (const Place& p : kPlaces) {
+        SCOPED_TRACE(p.what);
+
+        EXPECT_EQ(p.make(), TLinkOutcome::Made);
+
+        ExpectProgramShortcutIn(UsersFolder(p));
+        EXPECT_TRUE(FilesIn(DefaultUsersFolder(p)).empty());
+        EXPECT_TRUE(test::ShownBoxes().empty());
+    }
+}
+
+// Only where the shell names no folder for the user does the default user's
+// value count, with or without its final backslash.
+TEST_F(LinksTest, WhereTheShellNamesNoFolderTheDefaultUsersValueIsUsed) {
     for (const Place& p : kPlaces) {
         for (const char* tail : {"", "\\"}) {
             SCOPED_TRACE(std::string(p.what) + " folder ending with '" + tail + "'");
-            test::TempDir dir("links");
-            Saved(p).Set(dir.Path() + tail);
+            test::TempDir dir("default");
+            UserFolderUnknown(p);
+            DefaultUserValue(p).Set(dir.Path() + tail);
 
             EXPECT_EQ(p.make(), TLinkOutcome::Made);
 
-            EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{kLinkName});
-            LinkRead link = ReadLink(dir / kLinkName);
-            EXPECT_TRUE(link.loaded);
-            EXPECT_EQ(win::LowerCase(link.target), win::LowerCase(win::ProgramFileName()));
-            EXPECT_EQ(link.arguments, "");
+            ExpectProgramShortcutIn(dir.Path());
             EXPECT_TRUE(test::ShownBoxes().empty());
         }
     }
@@ -129,49 +188,62 @@ TEST_F(LinksTest, MadeInTheFolderThatTheRegistryNames) {
 TEST_F(LinksTest, MadeTwiceLeavesOneFileReplaced) {
     for (const Place& p : kPlaces) {
         SCOPED_TRACE(p.what);
-        test::TempDir dir("links");
-        Saved(p).Set(dir.Path());
         // Something that is not a link stands where the shortcut goes.
-        test::WriteAll(dir / kLinkName, "pas un raccourci");
+        const std::string file = UsersFolder(p) + "\\" + kLinkName;
+        test::WriteAll(file, "pas un raccourci");
 
         EXPECT_EQ(p.make(), TLinkOutcome::Made);
         EXPECT_EQ(p.make(), TLinkOutcome::Made);
 
-        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{kLinkName});
-        EXPECT_TRUE(ReadLink(dir / kLinkName).loaded);
-        EXPECT_NE(test::ReadAll(dir / kLinkName), "pas un raccourci");
+        EXPECT_EQ(FilesIn(UsersFolder(p)), std::vector<std::string>{kLinkName});
+        EXPECT_TRUE(ReadLink(file).loaded);
+        EXPECT_NE(test::ReadAll(file), "pas un raccourci");
     }
 }
 
-// Without a folder, "" + "\" made absolute would be the root of the current
-// drive: nothing may be made there nor here.
-TEST_F(LinksTest, NoFolderMakesNothing) {
+// Neither the shell nor the default user's settings name a folder. Without
+// one, "" + "\" made absolute would be the root of the current drive:
+// nothing may be made there nor here.
+TEST_F(LinksTest, NoFolderMakesNothingAndSaysSo) {
     const std::string driveRoot = cwd_.Path().substr(0, 3);
     for (const Place& p : kPlaces) {
         for (bool present : {false, true}) {
             SCOPED_TRACE(std::string(p.what) + (present ? ", empty value" : ", no value"));
             test::ShownBoxes().clear();
+            UserFolderUnknown(p);
             if (present)
-                Saved(p).Set("");
+                DefaultUserValue(p).Set("");
             else
-                Saved(p).Remove();
+                DefaultUserValue(p).Remove();
 
-            TLinkOutcome made = p.make();
+            EXPECT_EQ(p.make(), p.without);
 
             EXPECT_TRUE(FilesIn(cwd_.Path()).empty());
             EXPECT_FALSE(test::Exists(driveRoot + kLinkName));
-            if (p.refusalWord) {
-                EXPECT_EQ(made, TLinkOutcome::NoFolder);
-                ASSERT_EQ(test::ShownBoxes().size(), 1u);
-                EXPECT_NE(test::ShownBoxes()[0].text.find(p.refusalWord), std::string::npos)
-                    << test::ShownBoxes()[0].text;
-                EXPECT_EQ(test::ShownBoxes()[0].caption, "Balayo 2001");
-            } else {
-                EXPECT_EQ(made, TLinkOutcome::NoQuickLaunch);
-                EXPECT_TRUE(test::ShownBoxes().empty());
-            }
+            ASSERT_EQ(test::ShownBoxes().size(), 1u);
+            EXPECT_NE(test::ShownBoxes()[0].text.find(p.refusalWord), std::string::npos)
+                << test::ShownBoxes()[0].text;
+            EXPECT_EQ(test::ShownBoxes()[0].caption, "Balayo 2001");
         }
     }
+}
+
+// The user's application data has no quick-launch folder (the bar is gone
+// from the system): no shortcut anywhere, no folder made for it, and the
+// user is told to pin the program instead. The default user's folder, which
+// exists, is not a way round.
+TEST_F(LinksTest, WithoutTheUsersQuickLaunchFolderNothingIsMadeAndPinningIsSuggested) {
+    const Place& p = kPlaces[2];
+    test::RemoveTree(UsersFolder(p));
+
+    EXPECT_EQ(QuickLaunchShortcut(), TLinkOutcome::NoQuickLaunch);
+
+    EXPECT_FALSE(test::Exists(UsersFolder(p)));
+    EXPECT_TRUE(FilesIn(DefaultUsersFolder(p)).empty());
+    ASSERT_EQ(test::ShownBoxes().size(), 1u);
+    const std::string& text = test::ShownBoxes()[0].text;
+    EXPECT_NE(text.find("lancement rapide"), std::string::npos) << text;
+    EXPECT_NE(text.find("pingler"), std::string::npos) << text;
 }
 
 // The link file name goes to the shell in a buffer of 259 units and a NUL.

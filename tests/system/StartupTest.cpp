@@ -4,12 +4,11 @@
 
 #include "support/TestSupport.h"
 #include "system/SavedRegistryValue.h"
+#include "system/ScratchRoot.h"
 #include "win/Handle.h"
 #include "win/Strings.h"
 
 #include <gtest/gtest.h>
-#include <sddl.h>
-#include <shlwapi.h>
 
 #include <optional>
 #include <ostream>
@@ -146,46 +145,6 @@ TEST_F(StartupTest, RemovalTakesBalayoOutOfBothRootsAndNothingElse) {
     EXPECT_TRUE(test::ShownBoxes().empty());
 }
 
-// A throwaway key under HKEY_CURRENT_USER that stands for a root. When it
-// refuses, its Run key exists and lets everybody read it only, so that the
-// system answers "access denied" as HKEY_LOCAL_MACHINE does to an ordinary
-// user. Its rights are given back before the whole key is removed.
-class ScratchRoot {
-public:
-    ScratchRoot(const std::string& name, bool refusing)
-        : path_("Software\\BalayoTest-" + std::to_string(::GetCurrentProcessId()) + "-" + name),
-          refusing_(refusing) {
-        ::RegCreateKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                          nullptr, key_.put(), nullptr);
-        if (refusing_) SetRunKeyRights("D:P(A;;KR;;;WD)");
-    }
-    ~ScratchRoot() {
-        if (refusing_) SetRunKeyRights("D:(A;;KA;;;WD)");
-        key_.reset();
-        ::SHDeleteKeyA(HKEY_CURRENT_USER, path_.c_str());
-    }
-    ScratchRoot(const ScratchRoot&) = delete;
-    ScratchRoot& operator=(const ScratchRoot&) = delete;
-
-    HKEY get() const { return key_.get(); }
-
-private:
-    void SetRunKeyRights(const char* sddl) const {
-        win::UniqueKey run;
-        ::RegCreateKeyExA(key_.get(), kRunKey, 0, nullptr, 0, WRITE_DAC, nullptr, run.put(),
-                          nullptr);
-        PSECURITY_DESCRIPTOR sd = nullptr;
-        ::ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd,
-                                                               nullptr);
-        ::RegSetKeySecurity(run.get(), DACL_SECURITY_INFORMATION, sd);
-        ::LocalFree(sd);
-    }
-
-    std::string path_;
-    bool refusing_;
-    win::UniqueKey key_;
-};
-
 TEST(StartupRoots, EntryGoesWhereItIsAllowedAndTheMessageSaysSo) {
     const std::string done = "C'est fait ! Quittez maintenant";
     struct {
@@ -202,8 +161,8 @@ TEST(StartupRoots, EntryGoesWhereItIsAllowedAndTheMessageSaysSo) {
         SCOPED_TRACE(testing::Message() << "machine refuses " << c.machineRefuses
                                         << ", user refuses " << c.userRefuses
                                         << ", user entry before " << c.userHadEntry);
-        ScratchRoot machine("machine", c.machineRefuses);
-        ScratchRoot user("user", c.userRefuses);
+        test::ScratchRoot machine("machine", c.machineRefuses);
+        test::ScratchRoot user("user", c.userRefuses);
         if (c.userHadEntry) {
             win::UniqueKey run;
             ::RegCreateKeyExA(user.get(), kRunKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,

@@ -1,8 +1,10 @@
-// Makes this program's own shortcut as the advanced options window does,
-// with the registry's folder value pointed at the given folder for the time
-// of the call and put back afterwards. lnkinfo.test.sh then reads the file
-// with a reader that this project did not write.
-//   make_shortcut.exe desktop|startmenu|quicklaunch <folder>
+// Makes this program's own shortcut as the advanced options window does, in
+// the current user's folder, with the default user's folder value pointed at
+// a decoy folder for the time of the call and put back afterwards: a
+// shortcut found in the decoy was made from the wrong source.
+// lnkinfo.test.sh then reads the file with a reader that this project did
+// not write.
+//   make_shortcut.exe desktop|startmenu|quicklaunch <decoy folder>
 // Prints the outcome's number and any message that would have been shown;
 // the exit code is 0 only when the shortcut was made.
 #include "system/Links.h"
@@ -28,7 +30,7 @@ int main(int argc, char** argv) {
          "Quick Launch"},
     };
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_shortcut desktop|startmenu|quicklaunch <folder>\n");
+        std::fprintf(stderr, "usage: make_shortcut desktop|startmenu|quicklaunch <decoy folder>\n");
         return 2;
     }
     win::Application().Title = "Balayo 2001";
@@ -40,8 +42,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[1], p.word) != 0) continue;
         TLinkOutcome outcome = TLinkOutcome::NotSaved;
         {
-            test::SavedRegistryValue saved(HKEY_USERS, p.key, p.value);
-            saved.Set(argv[2]);
+            test::SavedRegistryValue decoy(HKEY_USERS, p.key, p.value);
+            decoy.Set(argv[2]);
             win::Guarded([&] { outcome = p.make(); });
         }
         std::printf("outcome: %d\n", static_cast<int>(outcome));
