@@ -399,3 +399,44 @@ TEST_F(MainWindowTest, QuitDuringARunEndsTheProgramOnlyOnceTheRunHasReturned) {
         EXPECT_TRUE(test::Exists(dir / f)) << f;
     EXPECT_TRUE(::IsWindow(form->Handle()));
 }
+
+TEST_F(MainWindowTest, EveryWayOfClosingEndsTheRunUnderWay) {
+    // The system's close message, Alt+F4, "Close" on the task-bar button
+    // and the end of the session: each ends the run as the quit cross does,
+    // with nothing removed after it.
+    struct {
+        const char* name;
+        bool toApplication;
+        UINT msg;
+        WPARAM wp;
+    } routes[] = {
+        {"close message", false, WM_CLOSE, 0},
+        {"Alt+F4", false, WM_SYSCOMMAND, SC_CLOSE},
+        {"task-bar button", true, WM_CLOSE, 0},
+        {"end of session", true, WM_ENDSESSION, TRUE},
+    };
+    MakeSkin();
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.name);
+        MakeRunFixture();
+        Create();
+        CleanOptions.OptionsConfirmed = true;
+        win::Application().Terminated = false;
+        bool traceSteps = false;
+        DuringTraceSteps = [&] { traceSteps = true; };
+        ::PostMessageA(form->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(kStart));
+        ::PostMessageA(form->Handle(), WM_LBUTTONUP, 0, At(kStart));
+        ::PostMessageA(r.toApplication ? win::Application().Handle : form->Handle(), r.msg, r.wp, 0);
+
+        win::Application().Run();
+
+        EXPECT_TRUE(win::Application().Terminated);
+        EXPECT_FALSE(form->CleaningRun.Running());
+        EXPECT_FALSE(traceSteps);
+        EXPECT_EQ(Labels(), "Suppression des fichiers temporaires|0|0 ko");
+        for (const char* f : {"junk\\a.txt", "junk\\sub\\b.txt", "sweep\\x.tmp"})
+            EXPECT_TRUE(test::Exists(dir / f)) << f;
+        form.reset();
+    }
+    win::Application().Terminated = false;
+}

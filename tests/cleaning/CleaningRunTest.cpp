@@ -61,32 +61,34 @@ TEST(CleaningRun, EmptiesFoldersSweepsPatternsAndRemovesCabinets) {
     test::MakeFile(f.dir / "drive\\docs\\report.doc", 1000);  // no pattern matches it
     test::MakeFile(f.dir / "drive\\docs\\old.bak", 1024);
     test::MakeFile(f.dir / "drive\\x\\y\\z.tmp", 1024);
+    test::MakeFile(f.dir / "drive\\last.old", 1024);  // the twentieth slot is searched too
     test::MakeFile(sbdr + "\\rb001.cab", 1024);
     test::MakeFile(sbdr + "\\keep.txt", 10);
     f.Options("[Dossiers]\r\nCache=" + cache + "\r\nTemp=" + temp + "\r\nSbdr=" + sbdr +
-              "\r\n[Fichiers]\r\nxt1=*.tmp\r\nxt2=*.bak\r\n[config]\r\nparam=\r\n");
+              "\r\n[Fichiers]\r\nxt1=*.tmp\r\nxt2=*.bak\r\nxt20=*.old\r\n[config]\r\nparam=\r\n");
 
     f.run.RunCleaning();
 
     for (const std::string& gone : {cache + "\\page.htm", cache + "\\sub\\img.gif",
                                     cache + "\\sub\\Index.dat", temp + "\\ro.txt", temp + "\\hs.txt",
                                     f.dir / "drive\\docs\\old.bak", f.dir / "drive\\x\\y\\z.tmp",
-                                    sbdr + "\\rb001.cab"})
+                                    f.dir / "drive\\last.old", sbdr + "\\rb001.cab"})
         EXPECT_FALSE(test::Exists(gone)) << gone;
     for (const std::string& kept : {cache + "\\index.dat", f.dir / "drive\\docs\\report.doc",
                                     sbdr + "\\keep.txt"})
         EXPECT_TRUE(test::Exists(kept)) << kept;
 
-    EXPECT_EQ(f.run.FileCount, 8);
-    EXPECT_EQ(f.run.TotalSize, 2048 + 7 * 1024);
-    EXPECT_EQ(f.run.CountText(), "8");
-    EXPECT_EQ(f.run.SizeText(), "9 ko");
+    EXPECT_EQ(f.run.FileCount, 9);
+    EXPECT_EQ(f.run.TotalSize, 2048 + 8 * 1024);
+    EXPECT_EQ(f.run.CountText(), "9");
+    EXPECT_EQ(f.run.SizeText(), "10 ko");
     EXPECT_EQ(f.steps, (std::vector<std::string>{
                            "Choisir d'abord les options...",
                            "Suppression du cache Internet Explorer",
                            "Suppression des fichiers temporaires",
                            "Recherche des fichiers *.tmp",
                            "Recherche des fichiers *.bak",
+                           "Recherche des fichiers *.old",
                            "Fichiers effacés !",
                        }));
     EXPECT_EQ(CleanOptions.Cache, cache);  // the run read the file into CleanOptions

@@ -480,3 +480,27 @@ TEST(Traces, EveryRunEmptiesTheHistoryStoreAndTheUrlCache) {
     ASSERT_FALSE(cache.firstCalls.empty());
     EXPECT_EQ(cache.firstCalls.back().filter, 0x300035u);
 }
+
+TEST(Targets, AFolderIsListedOnlyAsItself) {
+    test::TempDir dir{"listing"};
+    test::MakeFile(dir / "real\\inside.txt");
+    test::MakeFile(dir / "hid\\h.txt");
+    test::MakeFolder(dir / "hid", FILE_ATTRIBUTE_HIDDEN);
+    ASSERT_TRUE(test::MakeUnixLink(dir / "link", dir / "real"));
+    ASSERT_TRUE(test::RunUnixScript("cd '" + test::UnixPathOf(dir.Path()) +
+                                    "'\nmkdir 'hid.'\necho p >'hid./p.txt'\n"));
+    const std::wstring d = win::WithLongPrefix(win::Widen(test::Resolved(dir.Path())));
+    auto names = [](const std::wstring& folder) {
+        std::vector<std::string> out;
+        win::TDirListing l;
+        if (!l.Open(folder)) return std::vector<std::string>{"(refused)"};
+        std::vector<win::TDirEntry> batch;
+        while (l.Next(batch))
+            for (const auto& e : batch)
+                if (e.Name != L"." && e.Name != L"..") out.push_back(win::Narrow(e.Name));
+        return out;
+    };
+    EXPECT_EQ(names(d + L"\\real"), std::vector<std::string>{"inside.txt"});
+    EXPECT_EQ(names(d + L"\\link"), std::vector<std::string>{"(refused)"});
+    EXPECT_EQ(names(d + L"\\hid."), std::vector<std::string>{"p.txt"});
+}

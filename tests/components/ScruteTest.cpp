@@ -325,6 +325,10 @@ TEST(Scrute, WildcardMatching) {
         {"abc", "a*c", true},             {"abcbc", "a*bc", true},
         {"abcbd", "a*bc", false},         {"Étoile.tmp", "é*.TMP", true},
         {"x", "", false},
+        // A final "." asks for names without an extension.
+        {"kcanary", "kc*.", true},        {"kcanary.txt", "kc*.", false},
+        {"readme", "*.", true},           {"read.me", "*.", false},
+        {"abc", "abc.", true},            {"abc", "abc.*", true},
     };
     for (const auto& c : cases) EXPECT_EQ(WildcardMatch(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
 }

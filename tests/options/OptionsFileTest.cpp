@@ -207,7 +207,24 @@ TEST(OptionsFile, FailedWriteRaisesTheSystemMessageAndKeepsTheOldFile) {
     EXPECT_THROW(WriteOptionsFile({"[Dossiers]", "Cache=new"}, path), win::EOSError);
     ::CloseHandle(locked);
     EXPECT_EQ(test::ReadAll(path), "[Dossiers]\r\nCache=old\r\n");
-    EXPECT_FALSE(test::Exists(path + ".new"));
+    WIN32_FIND_DATAA fd;
+    HANDLE left = ::FindFirstFileA((dir / "*.new").c_str(), &fd);
+    EXPECT_EQ(left, INVALID_HANDLE_VALUE) << "left behind: " << fd.cFileName;
+    if (left != INVALID_HANDLE_VALUE) ::FindClose(left);
+}
+
+TEST(OptionsFile, ALeftoverFileBesideItIsNeverWrittenThrough) {
+    // A file left beside the options file under the name that an older
+    // version wrote to first, and a link there to some other file.
+    test::TempDir dir;
+    test::MakeFile(dir / "precious.txt", 0);
+    test::WriteAll(dir / "precious.txt", "precious");
+    const std::string path = dir / "options.ini";
+    ASSERT_TRUE(test::RunUnixScript("ln -s '" + test::UnixPathOf(dir / "precious.txt") + "' '" +
+                                    test::UnixPathOf(dir.Path()) + "/options.ini.new'\n"));
+    WriteOptionsFile({"[Dossiers]", "Cache=C:\\cache"}, path);
+    EXPECT_EQ(test::ReadAll(dir / "precious.txt"), "precious");
+    EXPECT_EQ(test::ReadAll(path), "[Dossiers]\r\nCache=C:\\cache\r\n");
 }
 
 TEST(OptionsFile, SafePatterns) {
