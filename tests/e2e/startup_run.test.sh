@@ -52,8 +52,10 @@ wine_quiet() { wine "$@" >>"$log" 2>&1 </dev/null; }
 mkdir -p "$drive/Balayo"
 cp "$BALAYO_BUILD/balayo.exe" "$drive/Balayo/"
 cp -r "$BALAYO_BUILD/skin" "$drive/Balayo/"
-printf '%s\r\n' '[Dossiers]' 'Cache=C:\fixture\cache' 'Temp=C:\fixture\temp' \
-  '[Fichiers]' 'xt1=*.tmp' 'xt11=*.zzq' '[config]' 'param=' >"$drive/Balayo/options.ini"
+# Two hand-edited values name a bare drive letter: they clean nothing.
+printf '%s\r\n' '[Dossiers]' 'Cache=C:\fixture\cache' 'Temp=C:\fixture\temp' 'History=C:' \
+  'Sbdr=C:' 'Cookies=C:.' '[Fichiers]' 'xt1=*.tmp' 'xt11=*.zzq' '[config]' 'param=' \
+  >"$drive/Balayo/options.ini"
 
 # The fixture. Paths relative to C:\fixture (C:\root.zzq apart).
 gone=(
@@ -79,6 +81,9 @@ kept=(
   sweep/keep.zzqx            # long names only: no match through short names
   sweep/b.tmpx
   sweep/keep.zzq.txt
+  ../canary.txt              # the bare drive letters: nothing of the drive
+  ../canary.cab              #   outside the chosen folders goes
+  ../Balayo/keep.txt
 )
 for f in "${gone[@]}" "${kept[@]}"; do
   mkdir -p "$(dirname "$drive/fixture/$f")"
@@ -90,6 +95,22 @@ mkdir -p "$drive/fixture/sweep/empty"
 mkdir -p "$BALAYO_SCRATCH/outside"
 echo x >"$BALAYO_SCRATCH/outside/o.zzq"
 ln -s "$BALAYO_SCRATCH/outside" "$drive/fixture/sweep/outside"
+# Links to files outside the drive, in a cleaned folder and matched by a
+# pattern: they stay (as links), and what they point to stays.
+echo x >"$BALAYO_SCRATCH/outside/file-canary.txt"
+echo x >"$BALAYO_SCRATCH/outside/pattern-canary.zzq"
+ln -s "$BALAYO_SCRATCH/outside/file-canary.txt" "$drive/fixture/cache/flink.txt"
+ln -s "$BALAYO_SCRATCH/outside/pattern-canary.zzq" "$drive/fixture/sweep/plink.zzq"
+ln -s "$BALAYO_SCRATCH/outside" "$drive/fixture/cache/dlink"
+# Names that Linux allows and Windows does not: one that spells a way to the
+# program's folder, two that spell their own parent (once an endless sweep),
+# a look-alike of a hidden folder, a full-width name.
+mkdir -p "$drive/fixture/cache/x\\..\\..\\..\\Balayo" "$drive/fixture/sweep/a\\.." \
+  "$drive/fixture/sweep/b\\.." "$drive/fixture/cache/hid."
+echo x >"$drive/fixture/cache/x\\..\\..\\..\\Balayo/crafted.txt"
+echo x >"$drive/fixture/sweep/a\\../crafted.zzq"
+echo x >"$drive/fixture/cache/hid./lookalike.txt"
+echo x >"$drive/fixture/cache/ｆｕｌｌ.txt"
 
 wine_quiet cmd /c 'attrib +h C:\fixture\cache\hid & attrib +h C:\fixture\temp\hid & attrib +h C:\fixture\sweep\hid & attrib +s C:\fixture\sweep\sys & attrib +r C:\fixture\cache\readonly.txt & attrib +h C:\fixture\cache\hidden.txt'
 wine cmd /c 'attrib /d C:\fixture\cache\* & attrib /d C:\fixture\temp\* & attrib /d C:\fixture\sweep\*' \
@@ -136,7 +157,16 @@ done
 for f in "${kept[@]}"; do
   [ -f "$drive/fixture/$f" ] || fail "removed: $f"
 done
-[ -f "$BALAYO_SCRATCH/outside/o.zzq" ] || fail "removed through the link: outside/o.zzq"
+for f in o.zzq file-canary.txt pattern-canary.zzq; do
+  [ -f "$BALAYO_SCRATCH/outside/$f" ] || fail "removed through a link: outside/$f"
+done
+[ -L "$drive/fixture/cache/flink.txt" ] || fail "the link to a file in the cache went"
+[ -L "$drive/fixture/sweep/plink.zzq" ] || fail "the link matched by a pattern went"
+[ -f "$drive/fixture/cache/x\\..\\..\\..\\Balayo/crafted.txt" ] || fail "a name holding \\ was cleaned"
+[ ! -e "$drive/fixture/cache/hid./lookalike.txt" ] || fail "the look-alike folder was not cleaned"
+[ ! -e "$drive/fixture/cache/ｆｕｌｌ.txt" ] || fail "the full-width name was not cleaned"
+[ -f "$drive/Balayo/balayo.exe" ] || fail "the program went"
+[ -d "$drive/windows/system32" ] || fail "the system folder went"
 [ ! -e "$drive/fixture/temp/plain" ] || fail "the temporary folder's plain subfolder is still there"
 [ -d "$drive/fixture/temp/hid" ] || fail "the temporary folder's hidden subfolder was moved"
 [ -d "$drive/fixture/cache/sub" ] || fail "a folder target lost its subfolder"
@@ -160,6 +190,14 @@ fi
 import -window "$tray" "$BALAYO_SCRATCH/tray.png"
 colours=$(convert "$BALAYO_SCRATCH/tray.png" -format '%k' info:)
 [ "$colours" -gt 4 ] || fail "the tray shows no picture ($colours colours)"
+
+# One program at a time: a second start, "inv" included, hands over to the
+# running one and ends, without a run of its own.
+echo x >"$drive/fixture/sweep/late.zzq"
+timeout 60 wine 'C:\Balayo\balayo.exe' inv >>"$log" 2>&1 </dev/null ||
+  fail "the second start did not end by itself"
+[ -f "$drive/fixture/sweep/late.zzq" ] || fail "a second start made a run of its own"
+kill -0 "$pid" 2>/dev/null || fail "the running program ended at the second start"
 
 [ "$failures" = 0 ] || { echo "--- wine log"; cat "$log"; exit 1; }
 echo "start-up run: ${#gone[@]} files gone, ${#kept[@]} kept, program in the tray"
