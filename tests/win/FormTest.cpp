@@ -250,3 +250,21 @@ TEST_F(FormTest, TransparentLabelsShowWhatLiesUnderThem) {
     ::SelectObject(dc, old);
     ::DeleteDC(dc);
 }
+
+TEST_F(FormTest, AnotherCopysRequestToComeForwardReachesTheApplication) {
+    // A second copy of the program sends its request to every window; the
+    // application's own window takes it up.
+    win::Application().Initialize();
+    const UINT request = ::RegisterWindowMessageA("Balayo2001.Test.Afficher");
+    int shown = 0;
+    win::Application().ShowRequestMessage = request;
+    win::Application().OnShowRequest = [&] { ++shown; };
+    ::PostMessageA(HWND_BROADCAST, request, 0, 0);
+    for (int i = 0; i < 50 && !shown; ++i) {
+        win::Application().ProcessMessages();
+        ::Sleep(10);
+    }
+    EXPECT_EQ(shown, 1);
+    win::Application().ShowRequestMessage = 0;
+    win::Application().OnShowRequest = nullptr;
+}
