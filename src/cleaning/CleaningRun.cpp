@@ -59,12 +59,25 @@ void TCleaningRun::ClearHistoryStore() {
 
 void TCleaningRun::SetStepText(const std::string& text) {
     FStepText = text;
+    FCountersShown = true;
+    FLastShown = ::GetTickCount();
     if (OnTextsChanged) OnTextsChanged();
 }
 
 void TCleaningRun::SetCounters() {
     FCountText = std::to_string(FileCount);
     FSizeText = SizeTextOf(TotalSize);
+    FCountersShown = false;
+    // The owner repaints at most about thirty times a second; the figures
+    // of the end of every walk are always shown (ShowCounters).
+    const unsigned long now = ::GetTickCount();
+    if (now - FLastShown >= TextsIntervalMs) ShowCounters();
+}
+
+void TCleaningRun::ShowCounters() {
+    if (FCountersShown) return;
+    FCountersShown = true;
+    FLastShown = ::GetTickCount();
     if (OnTextsChanged) OnTextsChanged();
 }
 
@@ -72,8 +85,12 @@ TFolderTarget TCleaningRun::Resolve(const std::string& folder) const {
     return ResolveFolderTarget(folder, FProtected);
 }
 
+bool TCleaningRun::WalksEnded() const {
+    return FQuitRequested || StopRequested;
+}
+
 bool TCleaningRun::Walk(const std::string& folder, const std::string& pattern) {
-    if (FQuitRequested || folder.empty()) return false;
+    if (WalksEnded() || folder.empty()) return false;
     // The place checked is the place walked: the walker gets the resolved
     // folder itself, and walks it only if it is still that folder.
     const TFolderTarget target = Resolve(folder);
@@ -83,6 +100,7 @@ bool TCleaningRun::Walk(const std::string& folder, const std::string& pattern) {
     ScruteDossier1.Filtres.clear();
     ScruteDossier1.SousDossier = true;
     ScruteDossier1.ExecuteIn(target.Path);
+    ShowCounters();
     return true;
 }
 
@@ -109,39 +127,38 @@ void TCleaningRun::RunCleaning() {
 
     // Folder targets. A value that is not a full local path, or that leads
     // to a drive root or a folder of the system, is never emptied, whatever
-    // the file says.
+    // the file says. After a stop, a walk could remove nothing: none is made.
     const std::string* folders[5] = {&Options.Cache, &Options.History, &Options.Recent,
                                      &Options.Cookies, &Options.Temp};
-    for (int i = 0; i < 5 && !FQuitRequested; ++i) {
+    for (int i = 0; i < 5 && !WalksEnded(); ++i) {
         const std::string folder = *folders[i];
         if (folder.empty()) continue;
         SetStepText(StepCaptions[i]);
         Walk(folder, "*.*");
     }
 
-    // Pattern sweep: one walk of the drive per slot. The stop and quit
-    // commands set PatternIndex to 20, which ends the sweep after the walk
-    // under way. The drive's root is the one place where a root is walked.
-    const std::wstring sweepRoot = CanonicalFolder(win::Widen(SweepRoot));
-    ScruteDossier1.Dossier = SweepRoot;
-    ScruteDossier1.SousDossier = true;
+    // Pattern sweep: one walk of the drive for every slot at once; a file
+    // that two slots match is removed once. A hand-edited slot with a folder
+    // part, or one that matches every file, is not searched. The drive's
+    // root is the one place where a root is walked.
+    std::vector<std::string> patterns;
+    for (int n = 1; n <= kPatternSlots; ++n)
+        if (IsSafePattern(Options.Patterns[n])) patterns.push_back(Options.Patterns[n]);
     PatternIndex = 1;
-    do {
-        if (FQuitRequested) break;
-        const std::string pattern = Options.Patterns[PatternIndex];
-        if (!pattern.empty()) {
-            SetStepText("Recherche des fichiers " + pattern);
-            // A hand-edited slot with a folder part, or one that matches
-            // every file, is not searched.
-            if (IsSafePattern(pattern) && !sweepRoot.empty()) {
-                ScruteDossier1.Dossier = SweepRoot;
-                ScruteDossier1.Filtre = pattern;
-                ScruteDossier1.Filtres.clear();
-                ScruteDossier1.ExecuteIn(sweepRoot);
-            }
+    if (!patterns.empty() && !WalksEnded()) {
+        SetStepText(SweepStepText(patterns));
+        const std::wstring sweepRoot = CanonicalFolder(win::Widen(SweepRoot));
+        if (!sweepRoot.empty()) {
+            ScruteDossier1.Dossier = SweepRoot;
+            ScruteDossier1.Filtre = patterns.front();
+            ScruteDossier1.Filtres = patterns;
+            ScruteDossier1.SousDossier = true;
+            ScruteDossier1.ExecuteIn(sweepRoot);
+            ScruteDossier1.Filtres.clear();
+            ShowCounters();
         }
-        ++PatternIndex;
-    } while (PatternIndex < 21);
+    }
+    PatternIndex = 21;
 
     // Registry backup cabinets.
     if (!Options.Sbdr.empty()) Walk(Options.Sbdr, "*.cab");
@@ -151,6 +168,22 @@ void TCleaningRun::RunCleaning() {
     if (FQuitRequested) return;
 
     SetStepText("Fichiers effacés !");
+}
+
+std::string SweepStepText(const std::vector<std::string>& patterns) {
+    // Whole patterns only: those that do not fit make way for "...".
+    std::string text = "Recherche des fichiers ";
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        const std::string piece = (i ? ";" : "") + patterns[i];
+        const bool last = i + 1 == patterns.size();
+        if (text.size() + piece.size() + (last ? 0 : 4) <= kStepTextLength) {
+            text += piece;
+            continue;
+        }
+        if (i == 0) return (text + piece).substr(0, kStepTextLength - 3) + "...";
+        return text + ";...";
+    }
+    return text;
 }
 
 void TCleaningRun::ScruteDossier1Fichier(TScruteDossier* Sender, const std::string&) {

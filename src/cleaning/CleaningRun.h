@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TCleaningRun {
 public:
@@ -54,6 +55,9 @@ public:
     const std::string& CountText() const { return FCountText; }
     const std::string& SizeText() const { return FSizeText; }
     std::function<void()> OnTextsChanged;
+    // The count and size texts are told at most once in this many
+    // milliseconds while a walk goes on, and always at its end.
+    unsigned long TextsIntervalMs = 33;
 
     // Called when a run ends at its confirmation step because the options
     // were never confirmed: the owner shows the options window.
@@ -92,9 +96,18 @@ public:
     // Resolves a folder value against the protected folders of the run.
     TFolderTarget Resolve(const std::string& folder) const;
 
+    // Whether no further walk is made in this run: after a stop a walk could
+    // remove nothing, after a quit nothing more is done.
+    bool WalksEnded() const;
+    // Tells the owner the count and size texts if they changed since it was
+    // last told.
+    void ShowCounters();
+
 private:
     void SetCounters();
 
+    bool FCountersShown = true;
+    unsigned long FLastShown = 0;
     bool FRunning = false;
     bool FQuitRequested = false;
     TProtectedFolders FProtected;
@@ -105,3 +118,8 @@ private:
 
 // The size text for a number of bytes: whole kilobytes and " ko".
 std::string SizeTextOf(int64_t bytes);
+
+// The step text of the pattern sweep: "Recherche des fichiers " and the
+// patterns joined by ";", cut with "..." beyond what the step label shows.
+constexpr size_t kStepTextLength = 41;
+std::string SweepStepText(const std::vector<std::string>& patterns);

@@ -194,6 +194,7 @@ void RunTraceSteps(TCleaningRun& run) {
     if (run.QuitRequested()) return;
     ClearRegistryTraces(run);
 
+    // The browsers' walks are not made after a stop (Walk says so).
     if (!o.Netscape.empty()) {
         o.Netscape = NetscapeUsersFolder(o.Netscape);
         run.Walk(o.Netscape, "cookies.txt");

@@ -73,11 +73,12 @@ public:
     bool Stop = false;
 
     // How the walker lets the window messages through. The default asks the
-    // application to handle what is waiting, at most once every few
-    // milliseconds: under Wine each look at the queue costs about ten times
-    // the listing of one entry.
+    // application to handle what is waiting, at most once every 30 ms: under
+    // Wine each look at the queue costs about ten times the listing of one
+    // entry (and asking whether something waits costs as much as looking),
+    // while reading the tick count costs nothing.
     std::function<void()> ProcessMessages;
-    unsigned PumpIntervalMs = 5;
+    unsigned PumpIntervalMs = 30;
 
 private:
     void Walk(const std::wstring& root, const std::string& display);

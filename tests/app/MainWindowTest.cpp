@@ -335,13 +335,15 @@ TEST_F(MainWindowTest, StartCleansTheFixtureAndTheLabelsFollowTheRun) {
         show();
         seen.push_back(Labels());
     };
+    // The figures within a walk come at most every few milliseconds: here
+    // only those of the end of each walk.
+    form->CleaningRun.TextsIntervalMs = 1000000;
 
     Press(kStart);
 
     EXPECT_EQ(seen, (std::vector<std::string>{
                         "Choisir d'abord les options...|0|0 ko",
                         "Suppression des fichiers temporaires|0|0 ko",
-                        "Suppression des fichiers temporaires|1|2 ko",
                         "Suppression des fichiers temporaires|2|3 ko",
                         "Recherche des fichiers *.tmp|2|3 ko",
                         "Recherche des fichiers *.tmp|3|6 ko",

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct Fixture {
     TCleaningRun run;
     std::vector<std::string> steps;
     bool optionsShown = false;
+    int walks = 0;
 
     Fixture() {
         run.OptionsPath = dir / "options.ini";
@@ -24,6 +26,7 @@ struct Fixture {
             if (steps.empty() || steps.back() != run.StepText()) steps.push_back(run.StepText());
         };
         run.OnOptionsNeeded = [this] { optionsShown = true; };
+        run.ScruteDossier1.OnExecute = [this](TScruteDossier*) { ++walks; };
         run.OnTraceSteps = nullptr;  // tested on their own
         CleanOptions = TCleanOptions();
         CleanOptions.OptionsConfirmed = true;
@@ -86,9 +89,7 @@ TEST(CleaningRun, EmptiesFoldersSweepsPatternsAndRemovesCabinets) {
                            "Choisir d'abord les options...",
                            "Suppression du cache Internet Explorer",
                            "Suppression des fichiers temporaires",
-                           "Recherche des fichiers *.tmp",
-                           "Recherche des fichiers *.bak",
-                           "Recherche des fichiers *.old",
+                           "Recherche des fichiers *.tmp;*.bak;*.old",
                            "Fichiers effacés !",
                        }));
     EXPECT_EQ(CleanOptions.Cache, cache);  // the run read the file into CleanOptions
@@ -208,7 +209,7 @@ void OnFirstFile(TCleaningRun& run, std::function<void()> command) {
 
 }  // namespace
 
-TEST(CleaningRun, StopDuringTheFolderTargetsRemovesNothingMoreButWalksOn) {
+TEST(CleaningRun, StopDuringTheFolderTargetsRemovesNothingMoreAndWalksNoMore) {
     Fixture f;
     for (int i = 0; i < 5; ++i) test::MakeFile(f.dir / ("cache\\c" + std::to_string(i) + ".txt"));
     test::MakeFile(f.dir / "temp\\t.txt");
@@ -220,11 +221,12 @@ TEST(CleaningRun, StopDuringTheFolderTargetsRemovesNothingMoreButWalksOn) {
     EXPECT_EQ(f.run.FileCount, 1);
     EXPECT_TRUE(test::Exists(f.dir / "temp\\t.txt"));
     EXPECT_TRUE(test::Exists(f.dir / "drive\\p.tmp"));
-    // The later steps still went through their folders.
-    EXPECT_EQ(f.steps.back(), "Fichiers effacés !");
-    EXPECT_NE(std::find(f.steps.begin(), f.steps.end(), "Recherche des fichiers *.bak"), f.steps.end());
-    EXPECT_NE(std::find(f.steps.begin(), f.steps.end(), "Suppression des fichiers temporaires"),
-              f.steps.end());
+    // The later walks could remove nothing: they were not made, and the run
+    // still ended with its closing text.
+    EXPECT_EQ(f.steps, (std::vector<std::string>{"Choisir d'abord les options...",
+                                                 "Suppression du cache Internet Explorer",
+                                                 "Fichiers effacés !"}));
+    EXPECT_EQ(f.walks, 1);
 
     // A new run removes and counts again.
     f.run.ScruteDossier1.OnFichier = [&](TScruteDossier* s, const std::string& n) {
@@ -236,7 +238,7 @@ TEST(CleaningRun, StopDuringTheFolderTargetsRemovesNothingMoreButWalksOn) {
     EXPECT_EQ(f.run.FileCount, 6);
 }
 
-TEST(CleaningRun, StopDuringThePatternSweepSearchesNoFurtherPattern) {
+TEST(CleaningRun, StopDuringThePatternSweepEndsIt) {
     Fixture f;
     test::MakeFile(f.dir / "drive\\a.tmp");
     test::MakeFile(f.dir / "drive\\b.tmp");
@@ -247,8 +249,9 @@ TEST(CleaningRun, StopDuringThePatternSweepSearchesNoFurtherPattern) {
     EXPECT_EQ(f.run.FileCount, 1);
     EXPECT_TRUE(test::Exists(f.dir / "drive\\c.bak"));
     EXPECT_EQ(f.steps, (std::vector<std::string>{"Choisir d'abord les options...",
-                                                 "Recherche des fichiers *.tmp",
+                                                 "Recherche des fichiers *.tmp;*.bak;*.$*",
                                                  "Fichiers effacés !"}));
+    EXPECT_EQ(f.walks, 1);
 }
 
 TEST(CleaningRun, QuitEndsAllRemoval) {
@@ -284,7 +287,9 @@ TEST(CleaningRun, QuitEndsAllRemoval) {
         };
         f.run.RunCleaning();
         EXPECT_EQ(f.run.FileCount, c.removed);
-        if (c.removed == 1) EXPECT_TRUE(test::Exists(f.dir / "cache\\two.txt"));
+        if (c.removed == 1) {
+            EXPECT_TRUE(test::Exists(f.dir / "cache\\two.txt"));
+        }
         EXPECT_TRUE(test::Exists(f.dir / "drive\\b.tmp"));
         EXPECT_TRUE(test::Exists(f.dir / "drive\\c.bak"));
         EXPECT_TRUE(test::Exists(f.dir / "sys\\r.cab"));
@@ -320,4 +325,60 @@ TEST(CleaningRun, SizeText) {
     } cases[] = {{0, "0 ko"}, {1023, "0 ko"}, {1024, "1 ko"}, {1536, "1 ko"},
                  {5LL << 30, "5242880 ko"}};
     for (const auto& c : cases) EXPECT_EQ(SizeTextOf(c.bytes), c.text);
+}
+
+TEST(CleaningRun, OneSweepRemovesWhatTheSeparateWalksWould) {
+    Fixture f;
+    const std::vector<std::string> patterns = {"*.tmp", "a*", "*.bak", "~*.*", "n*.", "old?.log"};
+    // Matched by none, by one and by two or three patterns, at several depths.
+    const char* files[] = {"keep.txt",      "a.tmp",        "b.tmp",           "abc.bak",
+                           "x\\a.TMP",      "x\\y\\~a.bak", "x\\y\\z\\noext",  "x\\old1.log",
+                           "x\\old12.log",  "y\\b.tmpx",    "y\\~$doc.docx",   "y\\keep.bak.txt"};
+    int64_t size = 100;
+    for (const char* name : files) test::MakeFile(f.dir / ("drive\\" + std::string(name)), size += 100);
+
+    // What the walks of the slots one by one would find, every file once.
+    std::map<std::string, int64_t> expected;
+    for (const std::string& p : patterns) {
+        TScruteDossier w;
+        w.Dossier = f.dir / "drive";
+        w.Filtre = p;
+        w.OnFichier = [&](TScruteDossier* s, const std::string& n) { expected[n] = s->CurrentSize(); };
+        w.Execute();
+    }
+    ASSERT_EQ(expected.size(), 8u);
+
+    std::string body = "[Fichiers]\r\n";
+    for (size_t i = 0; i < patterns.size(); ++i)
+        body += "xt" + std::to_string(i * 3 + 2) + "=" + patterns[i] + "\r\n";
+    f.Options(body);
+    f.run.RunCleaning();
+
+    int64_t total = 0;
+    for (const auto& [path, bytes] : expected) {
+        EXPECT_FALSE(test::Exists(path)) << path;
+        total += bytes;
+    }
+    EXPECT_EQ(f.run.FileCount, 8);
+    EXPECT_EQ(f.run.TotalSize, total);
+    EXPECT_EQ(f.walks, 1);
+    for (const char* kept : {"keep.txt", "y\\b.tmpx", "y\\keep.bak.txt"})
+        EXPECT_TRUE(test::Exists(f.dir / ("drive\\" + std::string(kept)))) << kept;
+}
+
+TEST(CleaningRun, TheSweepsStepTextNamesItsPatterns) {
+    struct {
+        std::vector<std::string> patterns;
+        const char* text;
+    } cases[] = {
+        {{"*.tmp"}, "Recherche des fichiers *.tmp"},
+        {{"*.tmp", "*.bak"}, "Recherche des fichiers *.tmp;*.bak"},
+        {{"*.tmp", "*.bak", "*.old"}, "Recherche des fichiers *.tmp;*.bak;*.old"},
+        {{"*.tmp", "*.bak", "*.old", "*.$$$"}, "Recherche des fichiers *.tmp;*.bak;..."},
+        {{"*.verylongextension.withmore"}, "Recherche des fichiers *.verylongexte..."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SweepStepText(c.patterns), c.text);
+        EXPECT_LE(SweepStepText(c.patterns).size(), kStepTextLength);
+    }
 }
