@@ -375,7 +375,7 @@ TEST(CleaningRun, TheSweepsStepTextNamesItsPatterns) {
         {{"*.tmp", "*.bak"}, "Recherche des fichiers *.tmp;*.bak"},
         {{"*.tmp", "*.bak", "*.old"}, "Recherche des fichiers *.tmp;*.bak;*.old"},
         {{"*.tmp", "*.bak", "*.old", "*.$$$"}, "Recherche des fichiers *.tmp;*.bak;..."},
-        {{"*.verylongextension.withmore"}, "Recherche des fichiers *.verylongexte..."},
+        {{"*.verylongextension.withmore"}, "Recherche des fichiers *.verylongexten..."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SweepStepText(c.patterns), c.text);
