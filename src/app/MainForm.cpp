@@ -192,10 +192,10 @@ void TForm1::ShowRunTexts() {
     LabelTaille.SetCaption(CleaningRun.SizeText());
 }
 
-void TForm1::Image1MouseDown(win::TMouseButton) {
-    // Any button drags the window as if by a caption it does not have.
-    ::ReleaseCapture();
-    Perform(WM_SYSCOMMAND, 0xF012, 0);
+void TForm1::Image1MouseDown(win::TMouseButton Button) {
+    // Any button drags the window as if by a caption it does not have, until
+    // that same button is released.
+    BeginMove(Button);
 }
 
 void TForm1::ImgBtn1MouseDown(win::TWMMouse&) {

@@ -1,9 +1,11 @@
 #include "win/App.h"
 
+#include "win/Errors.h"
 #include "win/Forms.h"
 #include "win/Window.h"
 
 #include <memory>
+#include <new>
 
 namespace win {
 
@@ -137,7 +139,9 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 }
 
 void TApplication::HandleException(const std::exception& e) {
-    std::string text = e.what();
+    // The library's own text for want of memory is English and says nothing
+    // to a user.
+    std::string text = dynamic_cast<const std::bad_alloc*>(&e) ? kOutOfMemoryText : e.what();
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += ".";
     MessageBox(text, Title, MB_OK | MB_ICONSTOP);
 }

@@ -59,12 +59,23 @@ public:
     COLORREF Color() const { return color_; }
     void SetColor(COLORREF color);
 
+    // The font in which the caption is drawn: the label's own, or the same
+    // with a smaller height when the caption would not fit the label's width
+    // (FittedFont), so that a text is shrunk rather than cut.
+    const TFontSpec& DrawnFont() const;
+
     void Paint(HDC dc) override;
 
 private:
     std::string caption_;
     TFontSpec fontSpec_;
     UniqueFont font_;
+    // What DrawnFont found, and for which caption, font and width.
+    mutable TFontSpec drawnSpec_, drawnFrom_;
+    mutable UniqueFont drawnFont_;
+    mutable std::string drawnFor_;
+    mutable int drawnWidth_ = -1;
+    mutable bool drawnFits_ = true;
     TAlignment alignment_ = TAlignment::LeftJustify;
     bool transparent_ = false;
     COLORREF color_;
@@ -155,6 +166,8 @@ private:
     WNDPROC frameProc_ = nullptr;
     std::vector<std::string> items_;
     std::vector<HWND> buttons_;
+    // The smaller fonts of the items that do not fit in the group's own.
+    std::vector<UniqueFont> itemFonts_;
     int itemIndex_ = -1;
     HFONT font_ = nullptr;
 };

@@ -70,6 +70,13 @@ public:
     // Shapes the window with the region (the system owns it from then on).
     bool SetRegion(UniqueRegion region);
 
+    // Moves the window with the pointer, as if by a caption it does not
+    // have, until `button` (the one that pressed) is released, or is found
+    // up, or the mouse capture goes elsewhere. Presses meanwhile, of any
+    // button, start nothing and reach no control.
+    void BeginMove(TMouseButton button);
+    bool Moving() const { return moving_; }
+
     COLORREF Color() const { return color_; }
     void SetColor(COLORREF color);
 
@@ -107,12 +114,21 @@ private:
     void TrackLeave();
     void RouteMouse(UINT msg, WPARAM wp, int x, int y);
     TWinControl* WinControlOf(HWND hwnd) const;
+    // The mouse messages of a move under way; true when one was the move's.
+    bool MoveMessage(UINT msg, WPARAM wp);
+    void EndMove();
 
     std::vector<TControl*> controls_;  // back to front
     std::vector<TWinControl*> winControls_;
     TControl* capture_ = nullptr;
     TControl* mouseControl_ = nullptr;
     bool tracking_ = false;
+    // The move under way: the button that holds it, where the pointer and
+    // the window were when it began.
+    bool moving_ = false;
+    TMouseButton moveButton_ = TMouseButton::Left;
+    POINT moveFrom_ = {};
+    POINT moveOrigin_ = {};
     COLORREF color_;
     UniqueBrush brush_;
 };
