@@ -2,6 +2,9 @@
 
 #include "app/CommandLine.h"
 #include "win/App.h"
+#include "win/Errors.h"
+
+#include <new>
 
 TForm1* Form1 = nullptr;
 
@@ -150,7 +153,7 @@ void TForm1::FormShow() {
         TrayIcon1.SetActive(false);
         // An error here leaves the rest undone: the icon stays away and the
         // window at the left edge until the next showing.
-        CleaningRun.RunCleaning();
+        Clean();
         TrayIcon1.SetActive(true);
         SetLeft(left);
     }
@@ -175,7 +178,7 @@ void TForm1::Cacher1Click() {
 
 void TForm1::Executer1Click() {
     CleaningRun.Options.OptionsConfirmed = true;
-    CleaningRun.RunCleaning();
+    Clean();
 }
 
 void TForm1::ConfigurerClick() {
@@ -199,7 +202,18 @@ void TForm1::Image1MouseDown(win::TMouseButton Button) {
 }
 
 void TForm1::ImgBtn1MouseDown(win::TWMMouse&) {
-    CleaningRun.RunCleaning();
+    Clean();
+}
+
+void TForm1::Clean() {
+    try {
+        CleaningRun.RunCleaning();
+    } catch (const std::exception& e) {
+        // The error box says that the run stopped before it says why.
+        const std::string why =
+            dynamic_cast<const std::bad_alloc*>(&e) ? win::kOutOfMemoryText : e.what();
+        throw win::Exception("Le nettoyage s'est arrêté : " + why);
+    }
 }
 
 void TForm1::ImgBtn2MouseDown(win::TWMMouse&) {

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 #include "support/WindowTest.h"
 #include "win/App.h"
+#include "win/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,40 @@ TEST_F(MainWindowTest, CreationCentresShapesAndShowsTheDesignedWindow) {
     }
     EXPECT_TRUE(form->Image1.Center());
     EXPECT_TRUE(form->Image1.Transparent());
+}
+
+TEST_F(MainWindowTest, EveryRunTextIsDrawnWholeAt96And120PixelsPerInch) {
+    // What each label shows during a run: the step texts (the longest
+    // pattern step included), then counts and sizes far beyond a real run.
+    std::vector<std::string> steps(TCleaningRun::StepCaptions.begin(),
+                                   TCleaningRun::StepCaptions.end());
+    for (const char* more : {"Choisir d'abord les options...", "Fichiers effacés !",
+                             "Recherche des fichiers *.tmp", "Recherche des fichiers *.$*"})
+        steps.push_back(more);
+    const std::vector<std::string> counts = {"0", "1234567"};
+    const std::vector<std::string> sizes = {"0 ko", "12345678 ko"};
+    for (int ppi : {96, 120}) {
+        Make();
+        if (ppi != 96) form->StraightenLayout(ppi);
+        struct {
+            win::TLabel& label;
+            const std::vector<std::string>& texts;
+        } labels[] = {{form->LabelEnCours, steps},
+                      {form->LabelNbFichiers, counts},
+                      {form->LabelTaille, sizes}};
+        for (const auto& l : labels) {
+            for (const std::string& text : l.texts) {
+                SCOPED_TRACE(std::to_string(ppi) + " ppi: " + text);
+                l.label.SetCaption(text);
+                const win::TFontSpec& drawn = l.label.DrawnFont();
+                EXPECT_LE(win::TextWidth(drawn, text), l.label.Width());
+                // Shrunk, perhaps, but never to the last resort that cuts.
+                EXPECT_GT(-drawn.Height, win::MinimumTextHeight());
+                EXPECT_EQ(drawn.Name, "Century Gothic");
+            }
+        }
+        form.reset();
+    }
 }
 
 TEST_F(MainWindowTest, ASkinThatFailsAtCreationLeavesTheWindowAsDesignedUntilTheLoopShowsIt) {
@@ -357,6 +392,17 @@ TEST_F(MainWindowTest, StartCleansTheFixtureAndTheLabelsFollowTheRun) {
     EXPECT_FALSE(test::Exists(dir / "sweep\\x.tmp"));
     EXPECT_TRUE(test::Exists(dir / "junk\\index.dat"));
     EXPECT_TRUE(test::Exists(dir / "sweep\\keep.txt"));
+}
+
+TEST_F(MainWindowTest, ARunThatCannotGoOnSaysSoInFrench) {
+    MakeSkin();
+    MakeRunFixture();
+    Create();
+    CleanOptions.OptionsConfirmed = true;
+    DuringTraceSteps = [] { win::RaiseOSError(ERROR_ACCESS_DENIED); };
+    Press(kStart);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Le nettoyage s'est arrêté : Accès refusé."});
+    EXPECT_FALSE(form->CleaningRun.Running());
 }
 
 TEST_F(MainWindowTest, StopDuringARunRemovesNothingMore) {
