@@ -130,7 +130,7 @@ void TForm1::StraightenLayout(int pixelsPerInch) {
 }
 
 TSkinTargets TForm1::MainPictures() {
-    return TSkinTargets{&Image1, {&ImgBtn1, &ImgBtn2, &ImgBtn3, &ImgBtn4, &ImgBtn5}};
+    return TSkinTargets{&Image1, {&ImgBtn1, &ImgBtn2, &ImgBtn3, &ImgBtn4, &ImgBtn5}, this};
 }
 
 void TForm1::ChangeSkin(int Index) {

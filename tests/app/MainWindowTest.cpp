@@ -208,6 +208,17 @@ TEST_F(MainWindowTest, ASkinThatFailsAtCreationLeavesTheWindowAsDesignedUntilThe
     EXPECT_FALSE(Elliptic());
     // The pictures before the failing one are there.
     EXPECT_FALSE(form->ImgBtn1.Pic().Empty());
+    // Wherever no picture is, the window shows the skin's plain colour.
+    EXPECT_EQ(form->Color(), RGB(10, 20, 30));
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    win::UniqueBitmap bmp(::CreateCompatibleBitmap(screen, 395, 392));
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bmp.get());
+    form->Perform(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    EXPECT_EQ(::GetPixel(dc, 200, 380), RGB(10, 20, 30));
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
 
     DuringTraceSteps = nullptr;
     form->OnShow = [this] {
