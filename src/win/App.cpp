@@ -92,6 +92,11 @@ bool TApplication::Dispatch(MSG& msg) {
         Terminated = true;
         return false;
     }
+    // Esc goes to the window first, whichever of its controls has the focus:
+    // a window may close on it.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && msg.hwnd &&
+        ::SendMessageA(::GetAncestor(msg.hwnd, GA_ROOT), CM_DIALOGKEY, msg.wParam, 0))
+        return true;
     // Keys typed into a windowed control go through the system's dialog
     // keys first, so that Tab and Shift+Tab move the focus among the form's
     // controls in the order in which they were made.

@@ -147,6 +147,29 @@ void TButton::Command(HWND, WORD code) {
 }
 
 // ---------------------------------------------------------------------------
+// TTextView
+
+TTextView::TTextView(TForm& parent, int left, int top, int width, int height)
+    : TWinControl(parent, "EDIT",
+                  WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                  0, left, top, width, height) {}
+
+void TTextView::SetText(const std::string& text) {
+    // The system's multi-line box breaks lines only at "\r\n".
+    std::string crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) crlf += '\r';
+        crlf += text[i];
+    }
+    TWinControl::SetText(crlf);
+}
+
+int TTextView::TopLine() const {
+    return static_cast<int>(::SendMessageA(hwnd_, EM_GETFIRSTVISIBLELINE, 0, 0));
+}
+
+// ---------------------------------------------------------------------------
 // TRadioGroup
 //
 // The radio buttons are children of the frame, so that they move and hide

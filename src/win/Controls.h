@@ -122,6 +122,19 @@ public:
     void Command(HWND from, WORD code) override;
 };
 
+// Text to read, on several lines, with a scroll bar when it is longer than
+// the box; the user can select and copy it but not change it.
+class TTextView : public TWinControl {
+public:
+    TTextView(TForm& parent, int left, int top, int width, int height);
+
+    std::string Text() const { return GetText(); }
+    // Lines end with "\n" (or "\r\n").
+    void SetText(const std::string& text);
+    // The first line on display.
+    int TopLine() const;
+};
+
 // A buffer of lines with the bounds of the multi-line text box that it
 // stands for; it is never shown.
 class TMemo {

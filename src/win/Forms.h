@@ -28,6 +28,9 @@ class TWinControl;
 // The notifications of the pointer entering and leaving a graphic control.
 constexpr UINT CM_MOUSEENTER = 0xB013;
 constexpr UINT CM_MOUSELEAVE = 0xB014;
+// Sent to a window for Esc pressed in it or in any of its controls, before
+// the control sees the key: a nonzero result means the window took it.
+constexpr UINT CM_DIALOGKEY = 0xB005;
 
 // A mouse message as a control receives it: the message, the key-state word,
 // the position in the control's coordinates, and a result.
