@@ -4,6 +4,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BALAYO_BUILD:-$root/build}
+# Wine's heap checks stay on for the tests: a block freed twice or written
+# past its end is reported, and wine-run.sh fails the program that did it.
+export WINEDEBUG=${WINEDEBUG:--all,err+heap,warn+heap}
 source "$root/scripts/wine-env.sh"
 "$root/scripts/prefix.sh" "$WINEPREFIX"
 wineserver -p

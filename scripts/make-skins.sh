@@ -59,8 +59,6 @@ opt_w=482 opt_h=346
 main_size=${main_w}x${main_h}
 opt_size=${opt_w}x${opt_h}
 main_ellipse="ellipse 197,195.5 197,195.5 0,360"
-# Seen through where the main background is transparent (outside its ellipse).
-key_colour="#ff00ff"
 opt_round="roundrectangle 1,1 480,344 32,32"
 
 # The 29 picture keys of a skin section, in their order.
@@ -95,6 +93,18 @@ size_of() {
 }
 
 im -size "$main_size" xc:black -fill white -draw "$main_ellipse" "$tmp/main-mask.png"
+
+# Each skin has a plain colour, its "Couleur" in skin.ini: the program paints
+# its windows in it wherever no picture is (a picture that failed to load, the
+# corners of a window not yet shaped). The main background is that colour,
+# flat, outside its ellipse: its bottom-left pixel makes it the transparent
+# colour of the picture, so what shows through is the same colour, and no
+# glow or edge of the drawing ever mixes with a colour used nowhere else.
+# outside_plain COLOUR: repaints the outside of the main ellipse in COLOUR.
+outside_plain() {
+  a+=( \( -size "$main_size" xc:"$1" \) \( "$tmp/main-mask.png" -negate \)
+       -compose Over -composite )
+}
 
 # ---------------------------------------------------------------------------
 # Drawing helpers. Each appends ImageMagick arguments to the array "a" and
@@ -361,15 +371,15 @@ opt_labels() {
 # ---------------------------------------------------------------------------
 # Skin 0, "Bleu nuit": deep blue glass over a light panel.
 
+bleu_plain="#06112a" bleu_rgb="6,17,42"
+
 bleu() {
   local d=$out/bleu p=$tmp/bleu s
   mkdir -p "$d"
   icons "$p" white
 
   s=$main_size
-  # The main background is drawn transparent in the colour of its
-  # bottom-left pixel: outside the ellipse goes a colour used nowhere inside.
-  a=( -size "$s" xc:"$key_colour" -fill "#06112a" -draw "$main_ellipse" )
+  a=( -size "$s" xc:"$bleu_plain" )
   shape "$s" "#3267c2-#0a1d48" "ellipse 197,195.5 193,191.5 0,360"
   soft "$s" "rgba(255,255,255,0.10)" 10 "ellipse 197,62 150,48 0,360"
   line "rgba(150,190,250,0.6)" 1.5 "ellipse 197,195.5 192,190.5 0,360"
@@ -393,12 +403,13 @@ bleu() {
        -gravity North -font "$bold" -pointsize 10 -fill "#4a5f86"
        -annotate +0+187 "ÉTAPE EN COURS"
        -annotate +0+247 "FICHIERS SUPPRIMÉS"
-       -annotate +0+305 "ESPACE LIBÉRÉ" +gravity
-       "$p-main.miff" )
+       -annotate +0+305 "ESPACE LIBÉRÉ" +gravity )
+  outside_plain "$bleu_plain"
+  a+=( "$p-main.miff" )
   im "${a[@]}"
 
   s=$opt_size
-  a=( -size "$s" xc:"#06112a" )
+  a=( -size "$s" xc:"$bleu_plain" )
   shape "$s" "#2d5fb8-#0b1f4b" "$opt_round"
   line "rgba(150,190,250,0.6)" 1.5 "roundrectangle 2,2 479,343 31,31"
   soft "$s" "rgba(255,255,255,0.10)" 8 "ellipse 200,22 190,18 0,360"
@@ -429,6 +440,8 @@ bleu() {
 # ---------------------------------------------------------------------------
 # Skin 1, "Ardoise": slate with a copper thread, over warm paper.
 
+ardoise_plain="#16191d" ardoise_rgb="22,25,29"
+
 # slate SIZE DRAW: a slate-grey shape with fine horizontal grain, over the
 # image.
 slate() {
@@ -448,7 +461,7 @@ ardoise() {
   icons "$p" "#f5f1e8"
 
   s=$main_size
-  a=( -size "$s" xc:"$key_colour" -fill "#16191d" -draw "$main_ellipse" )
+  a=( -size "$s" xc:"$ardoise_plain" )
   slate "$s" "ellipse 197,195.5 194,192.5 0,360"
   line "rgba(232,156,88,0.75)" 1 "ellipse 197,195.5 190,188.5 0,360"
   soft "$s" "rgba(255,255,255,0.07)" 12 "ellipse 197,70 140,40 0,360"
@@ -475,12 +488,13 @@ ardoise() {
        -gravity North -font "$bold" -pointsize 9 -kerning 1 -fill "#8c7a62"
        -annotate +0+188 "ÉTAPE EN COURS"
        -annotate +0+248 "FICHIERS SUPPRIMÉS"
-       -annotate +0+306 "ESPACE LIBÉRÉ" +kerning +gravity
-       "$p-main.miff" )
+       -annotate +0+306 "ESPACE LIBÉRÉ" +kerning +gravity )
+  outside_plain "$ardoise_plain"
+  a+=( "$p-main.miff" )
   im "${a[@]}"
 
   s=$opt_size
-  a=( -size "$s" xc:"#16191d" )
+  a=( -size "$s" xc:"$ardoise_plain" )
   slate "$s" "$opt_round"
   line "rgba(232,156,88,0.75)" 1 "roundrectangle 4,4 477,341 29,29"
   title "$serif" 18 NorthWest 36 12 "Options de nettoyage" "#f5f1e8"
@@ -509,10 +523,10 @@ ardoise() {
 # skin.ini: ANSI text with CRLF line ends, as the Windows profile functions
 # read it. Paths are relative to the program's folder.
 
-# ini_section NUMBER TITLE FOLDER EXTENSION-OF-KEY-FUNCTION
+# ini_section NUMBER TITLE FOLDER EXTENSION-OF-KEY-FUNCTION COLOUR
 ini_section() {
-  local n=$1 titre=$2 folder=$3 extfn=$4 k
-  printf '[%s]\r\nTitre=%s\r\n' "$n" "$titre"
+  local n=$1 titre=$2 folder=$3 extfn=$4 couleur=$5 k
+  printf '[%s]\r\nTitre=%s\r\nCouleur=%s\r\n' "$n" "$titre" "$couleur"
   for k in $keys; do
     printf '%s=skin\\%s\\%s.%s\r\n' "$k" "$folder" "$k" "$("$extfn" "$k")"
   done
@@ -538,8 +552,8 @@ ardoise
 
 {
   printf '[Skin]\r\nDefaut=0\r\n\r\n'
-  ini_section 0 "Bleu nuit" bleu ext_bleu
-  ini_section 1 "Ardoise" ardoise ext_ardoise
+  ini_section 0 "Bleu nuit" bleu ext_bleu "$bleu_rgb"
+  ini_section 1 "Ardoise" ardoise ext_ardoise "$ardoise_rgb"
 } >"$tmp/skin.ini"
 
 # Every picture that skin.ini names must be there, at its size, and the three

@@ -30,14 +30,20 @@ case "$prefix" in
   "$HOME/.wine"|"$HOME/.wine/"*) echo "prefix.sh: refusing the home prefix" >&2; exit 1;;
 esac
 # Settings of the prefix, applied once (also to a prefix made before they
-# were added). Wine waits about 2 s for a window manager each time a managed
-# window is hidden or destroyed under Xvfb, which has none: the program's
-# windows are borderless anyway, so Wine manages them itself.
+# were added):
+# - Wine waits about 2 s for a window manager each time a managed window is
+#   hidden or destroyed under Xvfb, which has none: the program's windows are
+#   borderless anyway, so Wine manages them itself;
+# - the labels' font, "Century Gothic", is not on Linux: Wine would draw it
+#   with a wider substitute. URW Gothic (Debian's fonts-urw-base35) is drawn
+#   on the same design with the same widths.
 settings() {
-  [ -f "$prefix/.balayo-settings-1" ] && return 0
+  [ -f "$prefix/.balayo-settings-2" ] && return 0
   WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
     >/dev/null 2>&1 </dev/null
-  touch "$prefix/.balayo-settings-1"
+  WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Century Gothic' \
+    /d 'URW Gothic' /f >/dev/null 2>&1 </dev/null
+  touch "$prefix/.balayo-settings-2"
 }
 
 if [ -f "$prefix/.balayo-ready" ]; then

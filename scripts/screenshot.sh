@@ -8,12 +8,65 @@
 # With BALAYO_SHOT_HOVER=start (or options, stop, quit, help) the pointer
 # rests on that button when the picture is taken; with BALAYO_SHOT_PRESS set
 # as well, the left button is held down on it.
+#
+#   screenshot.sh --all DIR
+#
+# Every window as a user meets it, with each shipped skin, at 96 and at 120
+# pixels per inch (DIR/96, DIR/120): N-main, N-options, N-advanced, N-help and
+# N-step-NN (the main window during a cleaning run, on each of its steps) for
+# skin N, and failed (the main window when a picture of its skin is missing).
+# The windows are the program's own, made by a helper program
+# (tests/app/tools/window_shots.cpp) on a throwaway copy of the skins; its
+# run cleans only folders that it makes. The 120 ppi pictures come from a
+# throwaway copy of the build's Wine prefix set to that resolution.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BALAYO_BUILD:-$root/build}
 
+if [ "${1:-}" = "--all" ]; then
+  if [ $# -ne 2 ] || [ -z "$2" ]; then
+    echo "usage: $0 --all DIR" >&2
+    exit 2
+  fi
+  if [ -z "${BALAYO_SHOT_INNER:-}" ]; then
+    out=$(realpath -m "$2")
+    "$root/scripts/build.sh" >/dev/null
+    exec env BALAYO_SHOT_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" --all "$out"
+  fi
+  out=$2
+  scratch=$build/shots-prefix
+  trap 'rm -rf "$scratch"' EXIT
+  for ppi in 96 120; do
+    mkdir -p "$out/$ppi"
+    rm -f "$out/$ppi"/*.png
+    if [ "$ppi" = 96 ]; then
+      prefix=$build/wineprefix
+    else
+      prefix=$scratch
+      "$root/scripts/prefix.sh" --copy "$build/wineprefix" "$prefix"
+      (
+        export BALAYO_WINEPREFIX=$prefix
+        source "$root/scripts/wine-env.sh"
+        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ppi" /f
+        wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+          /v LogPixels /t REG_DWORD /d "$ppi" /f
+        wineserver -w
+      ) >/dev/null 2>&1 </dev/null
+    fi
+    BALAYO_WINEPREFIX=$prefix "$root/scripts/wine-run.sh" "$build/tests/window_shots.exe" \
+      "$(BALAYO_WINEPREFIX=$prefix bash -c "source '$root/scripts/wine-env.sh'; winepath -w '$build'" 2>/dev/null)" \
+      "$out/$ppi" | tr -d '\r' | grep '^window_shots' || true
+    BALAYO_WINEPREFIX=$prefix bash -c "source '$root/scripts/wine-env.sh'; wineserver -k" 2>/dev/null || true
+  done
+  n=$(find "$out" -name '*.png' | wc -l)
+  echo "screenshot: $n pictures in $out"
+  [ "$n" -gt 0 ]
+  exit 0
+fi
+
 if [ $# -ne 1 ] || [ -z "$1" ]; then
   echo "usage: $0 OUT.png" >&2
+  echo "       $0 --all DIR" >&2
   exit 2
 fi
 

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 need_pkgs=(g++-mingw-w64-i686 mingw-w64-tools wine wine32:i386 wine64 xvfb xauth
-           cmake make dpkg-dev googletest imagemagick fonts-dejavu-core liblnk-utils xdotool file
-           icoutils libxml2-utils)
+           cmake make dpkg-dev googletest imagemagick fonts-dejavu-core fonts-urw-base35
+           liblnk-utils xdotool file icoutils libxml2-utils)
 
 missing=()
 for p in "${need_pkgs[@]}"; do

@@ -17,4 +17,10 @@ trap 'rm -f "$out"' EXIT
 wine "$@" >"$out" 2>&1 </dev/null
 rc=$?
 cat "$out"
+# With Wine's heap checks on (WINEDEBUG with heap, as ctest-wine.sh sets it),
+# what they report fails the program, even one that passed.
+if [[ ${WINEDEBUG:-} == *heap* ]] && grep -q ':heap:' "$out"; then
+  echo "wine-run: Wine's heap checks reported faults (lines with :heap: above)" >&2
+  [ "$rc" -ne 0 ] || rc=1
+fi
 exit $rc

@@ -2,6 +2,9 @@
 
 #include "app/CommandLine.h"
 #include "win/App.h"
+#include "win/Errors.h"
+
+#include <new>
 
 TForm1* Form1 = nullptr;
 
@@ -127,7 +130,7 @@ void TForm1::StraightenLayout(int pixelsPerInch) {
 }
 
 TSkinTargets TForm1::MainPictures() {
-    return TSkinTargets{&Image1, {&ImgBtn1, &ImgBtn2, &ImgBtn3, &ImgBtn4, &ImgBtn5}};
+    return TSkinTargets{&Image1, {&ImgBtn1, &ImgBtn2, &ImgBtn3, &ImgBtn4, &ImgBtn5}, this};
 }
 
 void TForm1::ChangeSkin(int Index) {
@@ -150,7 +153,7 @@ void TForm1::FormShow() {
         TrayIcon1.SetActive(false);
         // An error here leaves the rest undone: the icon stays away and the
         // window at the left edge until the next showing.
-        CleaningRun.RunCleaning();
+        Clean();
         TrayIcon1.SetActive(true);
         SetLeft(left);
     }
@@ -175,7 +178,7 @@ void TForm1::Cacher1Click() {
 
 void TForm1::Executer1Click() {
     CleaningRun.Options.OptionsConfirmed = true;
-    CleaningRun.RunCleaning();
+    Clean();
 }
 
 void TForm1::ConfigurerClick() {
@@ -192,14 +195,25 @@ void TForm1::ShowRunTexts() {
     LabelTaille.SetCaption(CleaningRun.SizeText());
 }
 
-void TForm1::Image1MouseDown(win::TMouseButton) {
-    // Any button drags the window as if by a caption it does not have.
-    ::ReleaseCapture();
-    Perform(WM_SYSCOMMAND, 0xF012, 0);
+void TForm1::Image1MouseDown(win::TMouseButton Button) {
+    // Any button drags the window as if by a caption it does not have, until
+    // that same button is released.
+    BeginMove(Button);
 }
 
 void TForm1::ImgBtn1MouseDown(win::TWMMouse&) {
-    CleaningRun.RunCleaning();
+    Clean();
+}
+
+void TForm1::Clean() {
+    try {
+        CleaningRun.RunCleaning();
+    } catch (const std::exception& e) {
+        // The error box says that the run stopped before it says why.
+        const std::string why =
+            dynamic_cast<const std::bad_alloc*>(&e) ? win::kOutOfMemoryText : e.what();
+        throw win::Exception("Le nettoyage s'est arrêté : " + why);
+    }
 }
 
 void TForm1::ImgBtn2MouseDown(win::TWMMouse&) {

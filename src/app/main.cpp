@@ -1,5 +1,6 @@
 // The program's entry: the application object, its title and help file, the
 // windows (each made once and kept until the end), then the message loop.
+#include "app/HelpForm.h"
 #include "app/MainForm.h"
 #include "components/IECache.h"
 #include "options/Unit2.h"
@@ -57,6 +58,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     app.CreateForm(formOptions);
     TFormConfig formConfig(form1);
     app.CreateForm(formConfig);
+    // The program's own help, for the "?" buttons when no help file is
+    // there.
+    THelpForm formHelp(form1.ProgramFolder);
+    app.CreateForm(formHelp);
 
     app.Run();
     return 0;

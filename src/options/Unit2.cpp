@@ -63,7 +63,7 @@ TFormOptions::TFormOptions(TForm1& mainForm)
       OptionsPath(mainForm.CleaningRun.OptionsPath),
       PatternBoxes{&CheckBox9,  &CheckBox10, &CheckBox11, &CheckBox12, &CheckBox13,
                    &CheckBox14, &CheckBox15, &CheckBox16, &CheckBox17},
-      FPictures{&Image1, {&ImgBtn1, &ImgBtn2, &ImgBtn3, &ImgBtn4}} {
+      FPictures{&Image1, {&ImgBtn1, &ImgBtn2, &ImgBtn3, &ImgBtn4}, this} {
     // As designed: the browser and trace boxes ticked, the patterns clear.
     // The creation sets them all from the options file.
     for (win::TCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5,
@@ -103,7 +103,7 @@ void TFormOptions::FormCreate() {
     // A picture that fails ends the creation here with its error: the boxes
     // keep their designed states, and the run still reads the file itself.
     LoadSkinPart(MainForm.ProgramFolder, CurrentSkin.FondOpt, CurrentSkin.OptionButtons.data(),
-                 FPictures);
+                 FPictures, SkinColour(CurrentSkin.Couleur));
 
     ReadOptionsFile(CleanOptions, OptionsPath);
     SetBoxesFrom(CleanOptions);

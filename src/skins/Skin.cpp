@@ -34,8 +34,34 @@ std::string SkinListPath(const std::string& programFolder) {
     return programFolder + "skin\\skin.ini";
 }
 
+COLORREF SkinColour(const std::string& couleur) {
+    int parts[3] = {};
+    size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        while (at < couleur.size() && couleur[at] == ' ') ++at;
+        const size_t start = at;
+        int value = 0;
+        while (at < couleur.size() && couleur[at] >= '0' && couleur[at] <= '9' && at - start < 3)
+            value = value * 10 + (couleur[at++] - '0');
+        if (at == start || value > 255) return ::GetSysColor(COLOR_BTNFACE);
+        while (at < couleur.size() && couleur[at] == ' ') ++at;
+        if (i < 2 && (at >= couleur.size() || couleur[at++] != ',')) return ::GetSysColor(COLOR_BTNFACE);
+        parts[i] = value;
+    }
+    if (at != couleur.size()) return ::GetSysColor(COLOR_BTNFACE);
+    return RGB(parts[0], parts[1], parts[2]);
+}
+
+COLORREF TextColourOver(COLORREF background) {
+    // Perceived brightness, 0 to 255.
+    const int y = (299 * GetRValue(background) + 587 * GetGValue(background) +
+                   114 * GetBValue(background)) / 1000;
+    return y < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+}
+
 void LoadSkinPart(const std::string& programFolder, const std::string& background,
-                  const TSkinButton* buttons, const TSkinTargets& targets) {
+                  const TSkinButton* buttons, const TSkinTargets& targets, COLORREF colour) {
+    if (targets.Window) targets.Window->SetColor(colour);
     // The path is appended as it is: the skin's files are named relative to
     // the program's folder.
     if (targets.Background) targets.Background->Picture.LoadFromFile(programFolder + background);
@@ -58,14 +84,17 @@ void LoadSkin(int Index, const std::string& programFolder, const TSkinTargets& m
     CurrentSkin.Titre = ini.ReadString(section, "Titre", "ERREUR_TITRE");
     for (int i = 0; i < static_cast<int>(SkinPictureKeys.size()); ++i)
         SkinPicture(CurrentSkin, i) = ini.ReadString(section, SkinPictureKeys[i], "ERREUR_img");
+    CurrentSkin.Couleur = ini.ReadString(section, "Couleur", "");
 
     if (CurrentSkin.Titre == "ERREUR_TITRE") {
         win::ShowMessage("ERREUR DE SKIN");
         return;
     }
-    LoadSkinPart(programFolder, CurrentSkin.FondGen, CurrentSkin.MainButtons.data(), main);
+    const COLORREF colour = SkinColour(CurrentSkin.Couleur);
+    LoadSkinPart(programFolder, CurrentSkin.FondGen, CurrentSkin.MainButtons.data(), main, colour);
     if (options)
-        LoadSkinPart(programFolder, CurrentSkin.FondOpt, CurrentSkin.OptionButtons.data(), *options);
+        LoadSkinPart(programFolder, CurrentSkin.FondOpt, CurrentSkin.OptionButtons.data(), *options,
+                     colour);
 }
 
 std::vector<std::string> ReadSkinTitles(const std::string& programFolder) {

@@ -21,14 +21,27 @@ struct TSkinButton {
     std::string MouseDown;
 };
 
-// A skin's 30 texts, in the order in which they are read.
+// A skin's 30 texts, in the order in which they are read, and its plain
+// colour.
 struct Tskin {
     std::string Titre;
     std::string FondGen;                      // main window's background
     std::array<TSkinButton, 5> MainButtons;   // start, options, stop, close, help
     std::string FondOpt;                      // options window's background
     std::array<TSkinButton, 4> OptionButtons; // validate, cancel, close, help
+    // The key Couleur, "red,green,blue" (0 to 255 each): the colour in which
+    // the skinned windows are painted wherever no picture is, so that a
+    // picture that fails leaves a plain colour of the skin. Empty when the
+    // skin has none.
+    std::string Couleur;
 };
+
+// The colour that a Couleur text names, or the system's face colour (what a
+// window has without a skin) when it is empty or not of the form
+// "red,green,blue" with each part from 0 to 255.
+COLORREF SkinColour(const std::string& couleur);
+// Black or white, whichever reads better over the colour.
+COLORREF TextColourOver(COLORREF background);
 
 // The skin in use: written by the skin loader, read by the options window at
 // its creation.
@@ -47,6 +60,8 @@ std::string SkinListPath(const std::string& programFolder);
 struct TSkinTargets {
     win::TImage* Background = nullptr;
     std::vector<TImgBtn*> Buttons;
+    // The window, painted in the skin's colour before any picture loads.
+    win::TForm* Window = nullptr;
 };
 
 // Loads one window's part of a skin: the background, then for each button
@@ -55,8 +70,9 @@ struct TSkinTargets {
 // displayed Picture; each load reads its file anew. The first picture that
 // fails ends the loading with its error: the pictures loaded before it show
 // the new skin, it and the ones after it keep what they had.
+// Before any of that, the window takes the colour `colour`.
 void LoadSkinPart(const std::string& programFolder, const std::string& background,
-                  const TSkinButton* buttons, const TSkinTargets& targets);
+                  const TSkinButton* buttons, const TSkinTargets& targets, COLORREF colour);
 
 // What ChangeSkin does for the main window: with Index -1 loads the skin
 // that Defaut names; with a position, first writes it as Defaut (so that it

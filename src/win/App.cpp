@@ -1,9 +1,11 @@
 #include "win/App.h"
 
+#include "win/Errors.h"
 #include "win/Forms.h"
 #include "win/Window.h"
 
 #include <memory>
+#include <new>
 
 namespace win {
 
@@ -90,6 +92,11 @@ bool TApplication::Dispatch(MSG& msg) {
         Terminated = true;
         return false;
     }
+    // Esc goes to the window first, whichever of its controls has the focus:
+    // a window may close on it.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && msg.hwnd &&
+        ::SendMessageA(::GetAncestor(msg.hwnd, GA_ROOT), CM_DIALOGKEY, msg.wParam, 0))
+        return true;
     // Keys typed into a windowed control go through the system's dialog
     // keys first, so that Tab and Shift+Tab move the focus among the form's
     // controls in the order in which they were made.
@@ -137,7 +144,9 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 }
 
 void TApplication::HandleException(const std::exception& e) {
-    std::string text = e.what();
+    // The library's own text for want of memory is English and says nothing
+    // to a user.
+    std::string text = dynamic_cast<const std::bad_alloc*>(&e) ? kOutOfMemoryText : e.what();
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += ".";
     MessageBox(text, Title, MB_OK | MB_ICONSTOP);
 }

@@ -69,20 +69,43 @@ void TLabel::SetColor(COLORREF color) {
     Invalidate();
 }
 
+const TFontSpec& TLabel::DrawnFont() const {
+    const TFontSpec& f = fontSpec_;
+    const TFontSpec& was = drawnFrom_;
+    const bool known = drawnWidth_ == Width() && drawnFor_ == caption_ && was.Name == f.Name &&
+                       was.Height == f.Height && was.Bold == f.Bold && was.Charset == f.Charset &&
+                       was.Color == f.Color;
+    if (known) return drawnSpec_;
+    drawnSpec_ = FittedFont(f, caption_, Width());
+    const bool shrunk = drawnSpec_.Height != f.Height;
+    drawnFont_ = shrunk ? CreateFontOf(drawnSpec_) : UniqueFont();
+    drawnFits_ = !shrunk || TextWidth(drawnSpec_, caption_) <= Width();
+    drawnFrom_ = f;
+    drawnFor_ = caption_;
+    drawnWidth_ = Width();
+    return drawnSpec_;
+}
+
 void TLabel::Paint(HDC dc) {
     RECT r = {0, 0, Width(), Height()};
     if (!transparent_) {
         UniqueBrush b(::CreateSolidBrush(color_));
         ::FillRect(dc, &r, b.get());
     }
-    HGDIOBJ old = ::SelectObject(dc, font_.get());
+    const bool shrunk = DrawnFont().Height != fontSpec_.Height;
+    HGDIOBJ old = ::SelectObject(dc, shrunk ? drawnFont_.get() : font_.get());
     ::SetTextColor(dc, fontSpec_.Color);
     ::SetBkMode(dc, TRANSPARENT);
     UINT align = alignment_ == TAlignment::Center         ? DT_CENTER
                  : alignment_ == TAlignment::RightJustify ? DT_RIGHT
                                                           : DT_LEFT;
-    ::DrawTextA(dc, caption_.c_str(), static_cast<int>(caption_.size()), &r,
-                DT_EXPANDTABS | DT_NOPREFIX | align);
+    UINT format = DT_EXPANDTABS | DT_NOPREFIX | align;
+    // A smaller text stands in the middle of the band the designed one
+    // filled; one that still does not fit at the smallest height shows that
+    // it goes on.
+    if (shrunk) format |= DT_SINGLELINE | DT_VCENTER;
+    if (!drawnFits_) format |= DT_END_ELLIPSIS;
+    ::DrawTextA(dc, caption_.c_str(), static_cast<int>(caption_.size()), &r, format);
     ::SelectObject(dc, old);
 }
 
@@ -121,6 +144,29 @@ TButton::TButton(TForm& parent, int left, int top, int width, int height,
 
 void TButton::Command(HWND, WORD code) {
     if (code == BN_CLICKED && OnClick) OnClick();
+}
+
+// ---------------------------------------------------------------------------
+// TTextView
+
+TTextView::TTextView(TForm& parent, int left, int top, int width, int height)
+    : TWinControl(parent, "EDIT",
+                  WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                  0, left, top, width, height) {}
+
+void TTextView::SetText(const std::string& text) {
+    // The system's multi-line box breaks lines only at "\r\n".
+    std::string crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) crlf += '\r';
+        crlf += text[i];
+    }
+    TWinControl::SetText(crlf);
+}
+
+int TTextView::TopLine() const {
+    return static_cast<int>(::SendMessageA(hwnd_, EM_GETFIRSTVISIBLELINE, 0, 0));
 }
 
 // ---------------------------------------------------------------------------
@@ -214,9 +260,25 @@ void TRadioGroup::ArrangeButtons() {
     const int room = Height() - tm.tmHeight - 5;
     const int rowHeight = room > 0 ? room / n : tm.tmHeight;
     const int top = tm.tmHeight + 1 + (room > 0 ? (room % n) / 2 : 0);
+    const int width = Width() - 12;
     for (int i = 0; i < n; ++i)
-        ::SetWindowPos(buttons_[i], nullptr, 8, top + i * rowHeight, Width() - 12, rowHeight,
+        ::SetWindowPos(buttons_[i], nullptr, 8, top + i * rowHeight, width, rowHeight,
                        SWP_NOZORDER | SWP_NOACTIVATE);
+    // An item too long for its button in the font drawn here (a substitute
+    // may be wider than the designed font) gets a smaller one of its own
+    // rather than be cut. The text starts after the round box and a gap.
+    const int textRoom = width - ::GetSystemMetrics(SM_CXMENUCHECK) - 8;
+    itemFonts_.clear();
+    itemFonts_.resize(buttons_.size());
+    for (int i = 0; i < n; ++i) {
+        const TFontSpec fitted = FittedFont(Font(), items_[i], textRoom);
+        HFONT f = font_;
+        if (fitted.Height != Font().Height) {
+            itemFonts_[i] = CreateFontOf(fitted);
+            f = itemFonts_[i].get();
+        }
+        if (f) ::SendMessageA(buttons_[i], WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
+    }
 }
 
 void TRadioGroup::FontChanged(HFONT font) {

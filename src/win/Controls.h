@@ -59,12 +59,23 @@ public:
     COLORREF Color() const { return color_; }
     void SetColor(COLORREF color);
 
+    // The font in which the caption is drawn: the label's own, or the same
+    // with a smaller height when the caption would not fit the label's width
+    // (FittedFont), so that a text is shrunk rather than cut.
+    const TFontSpec& DrawnFont() const;
+
     void Paint(HDC dc) override;
 
 private:
     std::string caption_;
     TFontSpec fontSpec_;
     UniqueFont font_;
+    // What DrawnFont found, and for which caption, font and width.
+    mutable TFontSpec drawnSpec_, drawnFrom_;
+    mutable UniqueFont drawnFont_;
+    mutable std::string drawnFor_;
+    mutable int drawnWidth_ = -1;
+    mutable bool drawnFits_ = true;
     TAlignment alignment_ = TAlignment::LeftJustify;
     bool transparent_ = false;
     COLORREF color_;
@@ -111,6 +122,19 @@ public:
     void Command(HWND from, WORD code) override;
 };
 
+// Text to read, on several lines, with a scroll bar when it is longer than
+// the box; the user can select and copy it but not change it.
+class TTextView : public TWinControl {
+public:
+    TTextView(TForm& parent, int left, int top, int width, int height);
+
+    std::string Text() const { return GetText(); }
+    // Lines end with "\n" (or "\r\n").
+    void SetText(const std::string& text);
+    // The first line on display.
+    int TopLine() const;
+};
+
 // A buffer of lines with the bounds of the multi-line text box that it
 // stands for; it is never shown.
 class TMemo {
@@ -155,6 +179,8 @@ private:
     WNDPROC frameProc_ = nullptr;
     std::vector<std::string> items_;
     std::vector<HWND> buttons_;
+    // The smaller fonts of the items that do not fit in the group's own.
+    std::vector<UniqueFont> itemFonts_;
     int itemIndex_ = -1;
     HFONT font_ = nullptr;
 };

@@ -26,6 +26,8 @@ class EConvertError : public Exception { public: using Exception::Exception; };
 class EInvalidGraphic : public Exception { public: using Exception::Exception; };
 class ERegistryException : public Exception { public: using Exception::Exception; };
 class EIniFileException : public Exception { public: using Exception::Exception; };
+// Memory ran out (std::bad_alloc, or the system said so).
+class EOutOfMemory : public Exception { public: using Exception::Exception; };
 // A file that could not be opened for reading ("Impossible d'ouvrir le fichier %s").
 class EFOpenError : public Exception { public: using Exception::Exception; };
 
@@ -47,8 +49,16 @@ private:
     HRESULT hr_;
 };
 
-// The system's text for an error code, without its trailing line break.
+// The text for an error code (or a COM result that wraps one): the program's
+// own French text for the errors a user commonly meets (access denied, file
+// in use, disk full, file or path not found, out of memory), otherwise the
+// system's text without its trailing line break.
 std::string SysErrorMessage(DWORD code);
+// The program's own text for the code, or null when it has none.
+const char* FrenchErrorText(DWORD code);
+
+// The text shown for an error that ran out of memory.
+extern const char kOutOfMemoryText[];
 
 [[noreturn]] void RaiseOSError(DWORD code);
 [[noreturn]] void RaiseLastOSError();

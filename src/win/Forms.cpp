@@ -94,6 +94,74 @@ bool TForm::SetRegion(UniqueRegion region) {
     return SetWindowRegion(Handle(), std::move(region), true);
 }
 
+// The system's own move (WM_SYSCOMMAND with SC_MOVE | HTCAPTION) runs a loop
+// that only a left-button release, Enter or Esc ends: started by another
+// button it leaves the window glued to the pointer. So the form moves itself,
+// holding the capture until the button that began the move goes up.
+void TForm::BeginMove(TMouseButton button) {
+    // The control that took the press lets go of it: from here on every
+    // mouse message is the move's.
+    SetCaptureControl(nullptr);
+    RECT r = {};
+    ::GetWindowRect(Handle(), &r);
+    moveOrigin_ = {r.left, r.top};
+    ::GetCursorPos(&moveFrom_);
+    moveButton_ = button;
+    moving_ = true;
+    ::SetCapture(Handle());
+}
+
+void TForm::EndMove() {
+    moving_ = false;
+    if (::GetCapture() == Handle()) ::ReleaseCapture();
+}
+
+static WPARAM KeyOf(TMouseButton button) {
+    switch (button) {
+    case TMouseButton::Left: return MK_LBUTTON;
+    case TMouseButton::Right: return MK_RBUTTON;
+    case TMouseButton::Middle: return MK_MBUTTON;
+    case TMouseButton::Extra: return MK_XBUTTON1 | MK_XBUTTON2;
+    }
+    return 0;
+}
+
+static UINT ReleaseOf(TMouseButton button) {
+    switch (button) {
+    case TMouseButton::Left: return WM_LBUTTONUP;
+    case TMouseButton::Right: return WM_RBUTTONUP;
+    case TMouseButton::Middle: return WM_MBUTTONUP;
+    case TMouseButton::Extra: return WM_XBUTTONUP;
+    }
+    return 0;
+}
+
+bool TForm::MoveMessage(UINT msg, WPARAM wp) {
+    switch (msg) {
+    case WM_MOUSEMOVE: {
+        // A release that never came (it went to another window) ends the
+        // move at the first move seen without the button.
+        if (!(wp & KeyOf(moveButton_))) {
+            EndMove();
+            return true;
+        }
+        POINT now = {};
+        ::GetCursorPos(&now);
+        ::SetWindowPos(Handle(), nullptr, moveOrigin_.x + now.x - moveFrom_.x,
+                       moveOrigin_.y + now.y - moveFrom_.y, 0, 0,
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+        return true;
+    }
+    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: case WM_XBUTTONUP:
+        if (msg == ReleaseOf(moveButton_)) EndMove();
+        return true;
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_XBUTTONDOWN: case WM_XBUTTONDBLCLK:
+        return true;
+    }
+    return false;
+}
+
 void TForm::SetColor(COLORREF color) {
     color_ = color;
     brush_.reset(::CreateSolidBrush(color));
@@ -239,6 +307,8 @@ void TForm::Paint() {
 }
 
 LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (moving_ && MoveMessage(msg, wp))
+        return (msg >= WM_XBUTTONDOWN && msg <= WM_XBUTTONDBLCLK) ? TRUE : 0;
     switch (msg) {
     case WM_PAINT:
         Paint();
@@ -267,7 +337,11 @@ LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         if (!capture_) PointerLeft();
         return 0;
     case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lp) != Handle()) capture_ = nullptr;
+        if (reinterpret_cast<HWND>(lp) != Handle()) {
+            capture_ = nullptr;
+            // Another window took the mouse: a move under way is over.
+            moving_ = false;
+        }
         return 0;
     case WM_COMMAND:
         if (TWinControl* c = WinControlOf(reinterpret_cast<HWND>(lp)))

@@ -28,6 +28,9 @@ class TWinControl;
 // The notifications of the pointer entering and leaving a graphic control.
 constexpr UINT CM_MOUSEENTER = 0xB013;
 constexpr UINT CM_MOUSELEAVE = 0xB014;
+// Sent to a window for Esc pressed in it or in any of its controls, before
+// the control sees the key: a nonzero result means the window took it.
+constexpr UINT CM_DIALOGKEY = 0xB005;
 
 // A mouse message as a control receives it: the message, the key-state word,
 // the position in the control's coordinates, and a result.
@@ -70,6 +73,13 @@ public:
     // Shapes the window with the region (the system owns it from then on).
     bool SetRegion(UniqueRegion region);
 
+    // Moves the window with the pointer, as if by a caption it does not
+    // have, until `button` (the one that pressed) is released, or is found
+    // up, or the mouse capture goes elsewhere. Presses meanwhile, of any
+    // button, start nothing and reach no control.
+    void BeginMove(TMouseButton button);
+    bool Moving() const { return moving_; }
+
     COLORREF Color() const { return color_; }
     void SetColor(COLORREF color);
 
@@ -107,12 +117,21 @@ private:
     void TrackLeave();
     void RouteMouse(UINT msg, WPARAM wp, int x, int y);
     TWinControl* WinControlOf(HWND hwnd) const;
+    // The mouse messages of a move under way; true when one was the move's.
+    bool MoveMessage(UINT msg, WPARAM wp);
+    void EndMove();
 
     std::vector<TControl*> controls_;  // back to front
     std::vector<TWinControl*> winControls_;
     TControl* capture_ = nullptr;
     TControl* mouseControl_ = nullptr;
     bool tracking_ = false;
+    // The move under way: the button that holds it, where the pointer and
+    // the window were when it began.
+    bool moving_ = false;
+    TMouseButton moveButton_ = TMouseButton::Left;
+    POINT moveFrom_ = {};
+    POINT moveOrigin_ = {};
     COLORREF color_;
     UniqueBrush brush_;
 };

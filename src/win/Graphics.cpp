@@ -4,7 +4,9 @@
 #include "win/Strings.h"
 #include "win/Window.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace win {
@@ -14,6 +16,43 @@ UniqueFont CreateFontOf(const TFontSpec& spec) {
                                     FALSE, FALSE, spec.Charset, OUT_DEFAULT_PRECIS,
                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                     DEFAULT_PITCH | FF_DONTCARE, spec.Name.c_str()));
+}
+
+int MinimumTextHeight() {
+    return ::MulDiv(7, ScreenPixelsPerInch(), 72);
+}
+
+int FitTextHeight(int height, int minimum, int room, const std::function<int(int)>& widthAt) {
+    for (int h = height; h > minimum; --h)
+        if (widthAt(h) <= room) return h;
+    return std::min(height, minimum);
+}
+
+int TextWidth(const TFontSpec& font, const std::string& text) {
+    UniqueFont f = CreateFontOf(font);
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, f.get());
+    SIZE size = {};
+    ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+    return size.cx;
+}
+
+TFontSpec FittedFont(const TFontSpec& font, const std::string& text, int room) {
+    TFontSpec fitted = font;
+    // Only a character height (negative) is shrunk pixel by pixel; a cell
+    // height is brought to the same scale.
+    const int sign = font.Height < 0 ? -1 : 1;
+    const int height = font.Height < 0 ? -font.Height : font.Height;
+    if (height == 0 || TextWidth(font, text) <= room) return fitted;
+    const int h = FitTextHeight(height, MinimumTextHeight(), room, [&](int candidate) {
+        TFontSpec f = font;
+        f.Height = sign * candidate;
+        return TextWidth(f, text);
+    });
+    fitted.Height = sign * h;
+    return fitted;
 }
 
 // ---------------------------------------------------------------------------
@@ -37,14 +76,29 @@ std::string ReadWholeFile(const std::string& path) {
     UniqueFile f(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!f) throw EFOpenError("Impossible d'ouvrir le fichier " + path);
+    // One allocation of the file's size: a file too big for the memory fails
+    // here at once, not after reading half of it.
+    LARGE_INTEGER size = {};
+    if (!::GetFileSizeEx(f.get(), &size)) throw EFOpenError("Impossible d'ouvrir le fichier " + path);
     std::string bytes;
-    char buf[65536];
+    if (static_cast<unsigned long long>(size.QuadPart) >= bytes.max_size()) throw std::bad_alloc();
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    size_t got = 0;
     DWORD n = 0;
-    while (::ReadFile(f.get(), buf, sizeof buf, &n, nullptr) && n > 0) bytes.append(buf, n);
+    while (got < bytes.size() &&
+           ::ReadFile(f.get(), &bytes[got], static_cast<DWORD>(std::min<size_t>(bytes.size() - got, 1 << 20)),
+                      &n, nullptr) &&
+           n > 0)
+        got += n;
+    bytes.resize(got);
     return bytes;
 }
 
 }  // namespace
+
+std::string OutOfMemoryForPicture(const std::string& path) {
+    return std::string(kOutOfMemoryText) + " pour charger l'image " + path;
+}
 
 void TPicture::LoadFromFile(const std::string& path) {
     std::string ext = ExtractFileExt(path);
@@ -55,7 +109,15 @@ void TPicture::LoadFromFile(const std::string& path) {
         if (lower == f.ext) decode = f.decode;
     if (!decode) throw EInvalidGraphic("Extension de fichier image inconnue (." + ext + ")");
     // Decoded aside first: the picture changes only once all went well.
-    graphic_ = decode(ReadWholeFile(path), path);
+    std::shared_ptr<const TGraphic> graphic;
+    try {
+        graphic = decode(ReadWholeFile(path), path);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory(OutOfMemoryForPicture(path));
+    } catch (const EOutOfMemory&) {
+        throw EOutOfMemory(OutOfMemoryForPicture(path));
+    }
+    graphic_ = std::move(graphic);
     Changed();
 }
 
@@ -84,7 +146,8 @@ TBitmapGraphic::TBitmapGraphic(std::string name, int width, int height)
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     bitmap_.reset(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap_) throw EInvalidGraphic("Image bitmap incorrecte");
+    // Its size was checked before: what fails now is the memory.
+    if (!bitmap_) throw EOutOfMemory(kOutOfMemoryText);
     bits_ = static_cast<unsigned char*>(bits);
 }
 

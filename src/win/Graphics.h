@@ -29,6 +29,28 @@ struct TFontSpec {
 
 UniqueFont CreateFontOf(const TFontSpec& spec);
 
+// The smallest character height, in pixels, that a text shrunk to fit its
+// box may take: 7 points, still readable.
+int MinimumTextHeight();
+
+// The largest character height from `height` down to `minimum` (pixels, both
+// positive) at which a text is at most `room` pixels wide, as `widthAt` of a
+// height measures it; `minimum` when none is.
+int FitTextHeight(int height, int minimum, int room, const std::function<int(int)>& widthAt);
+
+// The width in pixels of a line of text in a font, as the screen draws it.
+int TextWidth(const TFontSpec& font, const std::string& text);
+
+// The font in which a line of text fits `room` pixels: the font itself when
+// the text fits, otherwise the same font with a smaller character height,
+// not below MinimumTextHeight(). So a font drawn wider than designed (a
+// substitute for one that is missing) shrinks the text instead of cutting
+// it.
+TFontSpec FittedFont(const TFontSpec& font, const std::string& text, int room);
+
+// The text of the error box for a picture that did not fit in memory.
+std::string OutOfMemoryForPicture(const std::string& path);
+
 class TGraphic {
 public:
     virtual ~TGraphic() = default;
@@ -57,7 +79,8 @@ public:
     // Decodes the file by its extension, without regard to case: bmp, jpg,
     // jpeg, ico, wmf, emf. Raises EInvalidGraphic for an unknown extension or
     // a damaged file (EJpegError for JPEG), EFOpenError for a file that
-    // cannot be opened. A failed load leaves the picture as it was.
+    // cannot be opened, EOutOfMemory (naming the file) for one that does not
+    // fit in memory. A failed load leaves the picture as it was.
     void LoadFromFile(const std::string& path);
     void Assign(const TPicture& source);
     void Clear();

@@ -41,7 +41,8 @@ struct JpegResult {
     int width, height;
     bool failed;
     int error;  // the library's message code when it failed
-    bool outOfMemory;
+    bool tooBig;       // beyond the sizes that a skin picture may have
+    bool outOfMemory;  // within them, but the bitmap could not be made
 };
 
 void DecodeInto(const unsigned char* data, unsigned long size, JpegResult* out) {
@@ -55,6 +56,7 @@ void DecodeInto(const unsigned char* data, unsigned long size, JpegResult* out) 
     out->bitmap = nullptr;
     out->failed = false;
     out->error = 0;
+    out->tooBig = false;
     out->outOfMemory = false;
 
     if (setjmp(err.jump)) {
@@ -72,7 +74,7 @@ void DecodeInto(const unsigned char* data, unsigned long size, JpegResult* out) 
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_width > kMaxSide || cinfo.output_height > kMaxSide ||
         static_cast<unsigned long long>(cinfo.output_width) * cinfo.output_height > kMaxPixels) {
-        out->outOfMemory = true;
+        out->tooBig = true;
         jpeg_destroy_decompress(&cinfo);
         return;
     }
@@ -134,7 +136,8 @@ std::shared_ptr<const TGraphic> DecodeJpeg(const std::string& bytes, const std::
         std::snprintf(text, sizeof text, "Erreur JPEG #%d", r.error);
         throw EJpegError(r.error, text);
     }
-    if (r.outOfMemory || !r.bitmap) throw EInvalidGraphic("Image JPEG trop grande");
+    if (r.tooBig) throw EInvalidGraphic("Image JPEG trop grande");
+    if (r.outOfMemory || !r.bitmap) throw EOutOfMemory(kOutOfMemoryText);
     return std::make_shared<TJpegGraphic>(name, r.bitmap, r.width, r.height);
 }
 

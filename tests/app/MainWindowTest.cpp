@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 #include "support/WindowTest.h"
 #include "win/App.h"
+#include "win/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -57,15 +58,6 @@ protected:
         form->ShowOptionsWindow = [this] { log.push_back("options"); };
         // The tray icon talks to no shell here (TrayMenuTest looks at it).
         form->TrayIcon1.ShellNotify = [](DWORD, TNotifyIconData*) { return TRUE; };
-        // The system's move loop would wait for the mouse: the drag command
-        // is written down instead.
-        form->WindowProcHook = [this](UINT msg, WPARAM wp, LPARAM, LRESULT&) {
-            if (msg == WM_SYSCOMMAND && wp == 0xF012) {
-                log.push_back("drag");
-                return true;
-            }
-            return false;
-        };
         form->OnShow = [this] {
             log.push_back(std::string("shown") + (form->Visible() ? "" : " (hidden)"));
         };
@@ -170,6 +162,40 @@ TEST_F(MainWindowTest, CreationCentresShapesAndShowsTheDesignedWindow) {
     EXPECT_TRUE(form->Image1.Transparent());
 }
 
+TEST_F(MainWindowTest, EveryRunTextIsDrawnWholeAt96And120PixelsPerInch) {
+    // What each label shows during a run: the step texts (the longest
+    // pattern step included), then counts and sizes far beyond a real run.
+    std::vector<std::string> steps(TCleaningRun::StepCaptions.begin(),
+                                   TCleaningRun::StepCaptions.end());
+    for (const char* more : {"Choisir d'abord les options...", "Fichiers effacés !",
+                             "Recherche des fichiers *.tmp", "Recherche des fichiers *.$*"})
+        steps.push_back(more);
+    const std::vector<std::string> counts = {"0", "1234567"};
+    const std::vector<std::string> sizes = {"0 ko", "12345678 ko"};
+    for (int ppi : {96, 120}) {
+        Make();
+        if (ppi != 96) form->StraightenLayout(ppi);
+        struct {
+            win::TLabel& label;
+            const std::vector<std::string>& texts;
+        } labels[] = {{form->LabelEnCours, steps},
+                      {form->LabelNbFichiers, counts},
+                      {form->LabelTaille, sizes}};
+        for (const auto& l : labels) {
+            for (const std::string& text : l.texts) {
+                SCOPED_TRACE(std::to_string(ppi) + " ppi: " + text);
+                l.label.SetCaption(text);
+                const win::TFontSpec& drawn = l.label.DrawnFont();
+                EXPECT_LE(win::TextWidth(drawn, text), l.label.Width());
+                // Shrunk, perhaps, but never to the last resort that cuts.
+                EXPECT_GT(-drawn.Height, win::MinimumTextHeight());
+                EXPECT_EQ(drawn.Name, "Century Gothic");
+            }
+        }
+        form.reset();
+    }
+}
+
 TEST_F(MainWindowTest, ASkinThatFailsAtCreationLeavesTheWindowAsDesignedUntilTheLoopShowsIt) {
     MakeSkin("lancer_mouseover");
     Create();
@@ -182,6 +208,17 @@ TEST_F(MainWindowTest, ASkinThatFailsAtCreationLeavesTheWindowAsDesignedUntilThe
     EXPECT_FALSE(Elliptic());
     // The pictures before the failing one are there.
     EXPECT_FALSE(form->ImgBtn1.Pic().Empty());
+    // Wherever no picture is, the window shows the skin's plain colour.
+    EXPECT_EQ(form->Color(), RGB(10, 20, 30));
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    win::UniqueBitmap bmp(::CreateCompatibleBitmap(screen, 395, 392));
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bmp.get());
+    form->Perform(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    EXPECT_EQ(::GetPixel(dc, 200, 380), RGB(10, 20, 30));
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
 
     DuringTraceSteps = nullptr;
     form->OnShow = [this] {
@@ -295,33 +332,47 @@ TEST_F(MainWindowTest, EachButtonActsOnThePressOfTheLeftButtonAtItsPlace) {
     EXPECT_TRUE(win::Application().Terminated);
 }
 
-TEST_F(MainWindowTest, AnyButtonDragsByTheBackgroundButNotByALabelOrAButton) {
+TEST_F(MainWindowTest, AMoveByTheBackgroundFollowsThePointerUntilItsOwnButtonIsReleased) {
     MakeSkin();
     Create();
+    // Real presses and moves on the display (xdotool's buttons: 1 left, 2
+    // middle, 3 right). Each case presses at a point of the window, moves the
+    // pointer twice by (30, 20), releases, then moves by (40, 40) more: a
+    // move that did not end there would follow.
+    const std::string twoSteps =
+        " sleep 0.2 mousemove_relative 30 20 sleep 0.2 mousemove_relative 30 20 sleep 0.2 ";
+    const std::string after = " sleep 0.2 mousemove_relative 40 40 sleep 0.3";
     struct {
-        UINT down;
+        const char* name;
         POINT at;
-        bool drags;
+        std::string steps;
+        POINT moved;
     } cases[] = {
-        {WM_LBUTTONDOWN, {10, 196}, true},
-        {WM_RBUTTONDOWN, {197, 60}, true},
-        {WM_MBUTTONDOWN, {197, 380}, true},
-        {WM_LBUTTONDOWN, {56, 92}, true},    // just left of the start button
-        {WM_RBUTTONDOWN, {100, 215}, false},  // LabelEnCours
-        {WM_LBUTTONDOWN, {200, 330}, false},  // LabelTaille
-        {WM_RBUTTONDOWN, kOptions, false},
+        {"left", {197, 60}, "mousedown 1" + twoSteps + "mouseup 1" + after, {60, 40}},
+        {"right", {197, 60}, "mousedown 3" + twoSteps + "mouseup 3" + after, {60, 40}},
+        {"middle", {10, 196}, "mousedown 2" + twoSteps + "mouseup 2" + after, {60, 40}},
+        // A left click during a move by the right button starts no second
+        // move, and the right release still ends the first.
+        {"left click during a right move", {197, 60},
+         "mousedown 3 sleep 0.2 mousemove_relative 30 20 sleep 0.2 click 1 sleep 0.2 "
+         "mousemove_relative 30 20 sleep 0.2 mouseup 3" + after,
+         {60, 40}},
+        {"right press on a label", {100, 215}, "mousedown 3" + twoSteps + "mouseup 3" + after, {0, 0}},
+        {"right press on a button", kOptions, "mousedown 3" + twoSteps + "mouseup 3" + after, {0, 0}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.down) + " at " + std::to_string(c.at.x) + "," +
-                     std::to_string(c.at.y));
-        log.clear();
-        form->Perform(c.down, 0, At(c.at));
-        EXPECT_EQ(log, c.drags ? std::vector<std::string>{"drag"} : std::vector<std::string>{});
-        if (c.drags) {
-            EXPECT_EQ(::GetCapture(), nullptr);
-        }
-        form->Perform(c.down + 1, 0, At(c.at));
+        SCOPED_TRACE(c.name);
+        form->CenterOnScreen();
+        const int left = form->Left(), top = form->Top();
+        ASSERT_TRUE(test::RealMouse("mousemove " + std::to_string(left + c.at.x) + " " +
+                                    std::to_string(top + c.at.y) + " sleep 0.2 " + c.steps));
+        EXPECT_EQ(form->Left() - left, c.moved.x);
+        EXPECT_EQ(form->Top() - top, c.moved.y);
+        EXPECT_FALSE(form->Moving());
+        EXPECT_EQ(::GetCapture(), nullptr);
     }
+    // The pointer leaves the windows of the tests that follow alone.
+    test::RealMouse("mousemove 1023 767");
 }
 
 TEST_F(MainWindowTest, StartCleansTheFixtureAndTheLabelsFollowTheRun) {
@@ -354,6 +405,17 @@ TEST_F(MainWindowTest, StartCleansTheFixtureAndTheLabelsFollowTheRun) {
     EXPECT_FALSE(test::Exists(dir / "sweep\\x.tmp"));
     EXPECT_TRUE(test::Exists(dir / "junk\\index.dat"));
     EXPECT_TRUE(test::Exists(dir / "sweep\\keep.txt"));
+}
+
+TEST_F(MainWindowTest, ARunThatCannotGoOnSaysSoInFrench) {
+    MakeSkin();
+    MakeRunFixture();
+    Create();
+    CleanOptions.OptionsConfirmed = true;
+    DuringTraceSteps = [] { win::RaiseOSError(ERROR_ACCESS_DENIED); };
+    Press(kStart);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Le nettoyage s'est arrêté : Accès refusé."});
+    EXPECT_FALSE(form->CleaningRun.Running());
 }
 
 TEST_F(MainWindowTest, StopDuringARunRemovesNothingMore) {

@@ -279,7 +279,7 @@ TEST_F(TrayMenuTest, AnErrorInTheStartUpRunLeavesTheWindowAtTheEdgeWithoutTheIco
     DuringRun = [] { throw win::Exception("Panne"); };
     Create({"inv"});
     EXPECT_EQ(test::ShownBoxes().size(), 1u);
-    EXPECT_EQ(test::ShownBoxes()[0].text, "Panne.");
+    EXPECT_EQ(test::ShownBoxes()[0].text, "Le nettoyage s'est arrêté : Panne.");
     EXPECT_FALSE(form->TrayIcon1.Active());
     EXPECT_EQ(form->Left(), 1);
     EXPECT_TRUE(shell.empty());

@@ -337,6 +337,33 @@ TEST_F(ConfigWindowTest, TheRadioGroupDrawsItsTextInTheColourOfItsFont) {
     }
 }
 
+TEST_F(ConfigWindowTest, TheTitleAndEveryChoiceAreDrawnWhole) {
+    TFormConfig& w = Create();
+    const win::TFontSpec& title = w.Label1.DrawnFont();
+    EXPECT_LE(win::TextWidth(title, "Options avancées"), w.Label1.Width());
+    EXPECT_GT(-title.Height, win::MinimumTextHeight());
+    // Each radio button draws its text after its round box, in the font it
+    // was given: the group's own, or a smaller one for a text too long.
+    const int room = w.RadioGroup1.Width() - 12 - ::GetSystemMetrics(SM_CXMENUCHECK) - 8;
+    for (int i = 0; i < 5; ++i) {
+        const std::string text = w.RadioGroup1.Items()[i];
+        SCOPED_TRACE(text);
+        HWND button = w.RadioGroup1.ButtonOf(i);
+        auto font = reinterpret_cast<HFONT>(::SendMessageA(button, WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr);
+        LOGFONTA lf = {};
+        ::GetObjectA(font, sizeof lf, &lf);
+        win::TFontSpec spec = w.RadioGroup1.Font();
+        EXPECT_EQ(lf.lfFaceName, spec.Name);
+        spec.Height = lf.lfHeight;
+        EXPECT_LE(win::TextWidth(spec, text), room);
+        EXPECT_GE(-spec.Height, win::MinimumTextHeight());
+        RECT r;
+        ::GetWindowRect(button, &r);
+        EXPECT_EQ(r.right - r.left, w.RadioGroup1.Width() - 12);
+    }
+}
+
 TEST_F(ConfigWindowTest, WithoutSkinListTheBoxIsEmptyAndEachKeyTypedReloadsTheRememberedSkin) {
     TFormConfig& w = Create();
     EXPECT_EQ(Boxes(), std::vector<std::string>{"ERREUR DE SKIN"});  // the main window's

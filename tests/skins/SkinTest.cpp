@@ -103,7 +103,7 @@ struct OptionsPictures {
           b2(form, 125, 292, 78, 49),
           b3(form, 411, 5, 37, 32),
           b4(form, 447, 35, 33, 33),
-          targets{&image, {&b1, &b2, &b3, &b4}} {}
+          targets{&image, {&b1, &b2, &b3, &b4}, &form} {}
     std::vector<std::string> Shows(const std::string& folder) const {
         auto name = [&](const win::TPicture& p) {
             return p.Empty() ? std::string("none") : p.Graphic()->FileName().substr(folder.size());
@@ -145,6 +145,9 @@ TEST_F(SkinTest, LoadsTheRememberedSkinIntoTheMainWindowInOrderAndWritesNothing)
         EXPECT_EQ(SkinPicture(CurrentSkin, i), std::string("s1\\") + SkinPictureKeys[i] + ".bmp");
     EXPECT_EQ(test::ReadAll(dir / "skin\\skin.ini"), list);
     EXPECT_TRUE(Boxes().empty());
+    // No Couleur: the window keeps the colour a window has without a skin.
+    EXPECT_EQ(CurrentSkin.Couleur, "");
+    EXPECT_EQ(form.Color(), ::GetSysColor(COLOR_BTNFACE));
 }
 
 TEST_F(SkinTest, OnceTheOptionsWindowExistsItsSeventeenPicturesFollow) {
@@ -268,12 +271,15 @@ TEST_F(SkinTest, AFailingPictureLeavesItAndTheRestWithTheEarlierSkin) {
     // keep the earlier skin as well.
     MakePictures("s0");
     MakePictures("s1", {"options_mousedown"});
-    WriteSkinList(Section("0", "Bleu", "s0") + Section("1", "Ardoise", "s1"));
+    WriteSkinList(Section("0", "Bleu", "s0") + "Couleur=1,2,3\r\n" +
+                  Section("1", "Ardoise", "s1") + "Couleur=4,5,6\r\n");
     OptionsPictures options;
     form.OptionsWindowPictures = &options.targets;
     form.OptionsWindowCreated = true;
     form.ChangeSkin(0);
     const std::vector<std::string> optionsBefore = options.Shows(folder);
+    EXPECT_EQ(form.Color(), RGB(1, 2, 3));
+    EXPECT_EQ(options.form.Color(), RGB(1, 2, 3));
 
     try {
         form.ChangeSkin(1);
@@ -289,6 +295,12 @@ TEST_F(SkinTest, AFailingPictureLeavesItAndTheRestWithTheEarlierSkin) {
     EXPECT_EQ(MainShows(), expected);
     EXPECT_EQ(options.Shows(folder), optionsBefore);
     EXPECT_EQ(Defaut(), "1");
+    // The main window took the new skin's colour before its pictures: where
+    // a picture is missing, that colour shows. The options window, which
+    // the loading never reached, keeps the earlier skin's colour.
+    EXPECT_EQ(CurrentSkin.Couleur, "4,5,6");
+    EXPECT_EQ(form.Color(), RGB(4, 5, 6));
+    EXPECT_EQ(options.form.Color(), RGB(1, 2, 3));
 }
 
 TEST_F(SkinTest, AMissingOrEmptyPictureKeyHasNoExtension) {
@@ -343,6 +355,30 @@ TEST_F(SkinTest, CapitalExtensionsAndJpegPicturesLoadAndABrokenJpegStopsTheLoadi
     EXPECT_EQ(Shows(form.ImgBtn1.PicUp()), "s2\\c.Jpeg");
     EXPECT_EQ(Shows(form.ImgBtn1.Pic()), "s2\\b.JPG");
     EXPECT_TRUE(form.ImgBtn3.Pic().Empty());
+}
+
+TEST(SkinColour, RedGreenBlueFrom0To255OrTheSystemsFaceColour) {
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    struct {
+        const char* text;
+        COLORREF colour;
+    } cases[] = {
+        {"6,17,42", RGB(6, 17, 42)},
+        {"0,0,0", RGB(0, 0, 0)},
+        {"255,255,255", RGB(255, 255, 255)},
+        {" 22 , 25 , 29 ", RGB(22, 25, 29)},
+        {"", face},
+        {"256,0,0", face},
+        {"1,2", face},
+        {"1,2,3,4", face},
+        {"-1,2,3", face},
+        {"#06112a", face},
+        {"0255,0,0", face},
+        {"a,b,c", face},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SkinColour(c.text), c.colour) << "\"" << c.text << "\"";
+    EXPECT_EQ(TextColourOver(RGB(6, 17, 42)), RGB(255, 255, 255));
+    EXPECT_EQ(TextColourOver(RGB(240, 240, 240)), RGB(0, 0, 0));
 }
 
 TEST(ReadSkinTitles, ListsTheNumberedSectionsUpToTheFirstGapOrErreur) {

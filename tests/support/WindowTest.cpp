@@ -5,6 +5,51 @@
 
 namespace test {
 
+bool RealMouse(const std::string& xdotoolArguments) {
+    // Wine does not tell when a Linux program it started has ended: the
+    // program leaves a mark when it is done.
+    TempDir marks("mouse");
+    const std::string done = marks / "done";
+    const std::string doneUnix = UnixPathOf(done);
+    if (doneUnix.empty()) return false;
+    std::string command = "/bin/sh -c \"/usr/bin/xdotool " + xdotoolArguments +
+                          "; /usr/bin/touch '" + doneUnix + "'\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                          &pi))
+        return false;
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    // A modal loop that the input started and never ended (the system's own
+    // window move, say) would hold the test for ever: the capture is taken
+    // from it after a while, which ends such loops, and the test fails on
+    // what it finds instead. Esc ends the system's move loop as well.
+    struct Watchdog {
+        static void CALLBACK Fire(HWND, UINT, UINT_PTR id, DWORD) {
+            ::KillTimer(nullptr, id);
+            ::ReleaseCapture();
+            ::PostThreadMessageA(::GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0);
+        }
+    };
+    const UINT_PTR watchdog = ::SetTimer(nullptr, 0, 15000, Watchdog::Fire);
+    // The windows go on handling their messages meanwhile: Wine reads the
+    // display's events as the message queue is looked at.
+    const DWORD start = ::GetTickCount();
+    while (!Exists(done) && ::GetTickCount() - start < 20000) {
+        win::Application().ProcessMessages();
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    // The last events may still be on their way.
+    for (int i = 0; i < 5; ++i) {
+        ::Sleep(20);
+        win::Application().ProcessMessages();
+    }
+    ::KillTimer(nullptr, watchdog);
+    return Exists(done);
+}
+
 void WindowTest::SetUp() {
     ShownBoxes().clear();
     win::Application().Terminated = false;

@@ -11,6 +11,13 @@
 
 namespace test {
 
+// Real mouse input: runs xdotool (a Linux program, which Wine starts by its
+// path) with the arguments, on the display the windows are on, and handles
+// the program's messages until it has ended and the events it made have come
+// through. xdotool's own "sleep" between steps lets the windows act on each.
+// False when xdotool could not be started.
+bool RealMouse(const std::string& xdotoolArguments);
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -10,6 +10,8 @@
 namespace {
 
 // Stands in for the shell: records every command with a copy of the record.
+// Each test makes it before the icon, so that it outlives the icon, whose
+// destruction still tells the shell that it goes.
 struct ShellRecorder {
     struct Call {
         DWORD message;
@@ -37,8 +39,8 @@ void DrainMessages() {
 }  // namespace
 
 TEST(TrayIcon, TheRecordHoldsItsFixedValues) {
-    TTrayIcon t;
     ShellRecorder shell;
+    TTrayIcon t;
     shell.Attach(t);
     HICON icon = ::LoadIconA(nullptr, IDI_APPLICATION);
     t.SetIcon(icon);
@@ -58,8 +60,8 @@ TEST(TrayIcon, TheRecordHoldsItsFixedValues) {
 }
 
 TEST(TrayIcon, SettersWhileInactiveOnlyFillTheRecord) {
-    TTrayIcon t;
     ShellRecorder shell;
+    TTrayIcon t;
     shell.Attach(t);
     t.SetToolTip("un");
     t.SetIcon(::LoadIconA(nullptr, IDI_APPLICATION));
@@ -75,8 +77,8 @@ TEST(TrayIcon, SettersWhileInactiveOnlyFillTheRecord) {
 }
 
 TEST(TrayIcon, ActiveHoldsWhatWasAssignedWhateverTheShellSays) {
-    TTrayIcon t;
     ShellRecorder shell;
+    TTrayIcon t;
     shell.answer = FALSE;
     shell.Attach(t);
     t.SetActive(true);
@@ -89,8 +91,8 @@ TEST(TrayIcon, ToolTipIsCutTo62Characters) {
         size_t kept;
     } cases[] = {{0, 0}, {61, 61}, {62, 62}, {63, 62}, {200, 62}};
     for (const auto& c : cases) {
-        TTrayIcon t;
         ShellRecorder shell;
+        TTrayIcon t;
         shell.Attach(t);
         std::string tip(c.length, 'x');
         t.SetToolTip(tip);
@@ -102,8 +104,8 @@ TEST(TrayIcon, ToolTipIsCutTo62Characters) {
 
 TEST(TrayIcon, AnIconAddedWithoutATipIsUpdatedOnceMore) {
     for (bool withTip : {false, true}) {
-        TTrayIcon t;
         ShellRecorder shell;
+        TTrayIcon t;
         shell.Attach(t);
         if (withTip) t.SetToolTip("Balayo 2001");
         t.SetActive(true);
@@ -115,8 +117,8 @@ TEST(TrayIcon, AnIconAddedWithoutATipIsUpdatedOnceMore) {
 }
 
 TEST(TrayIcon, ShellCallbacksReachTheirHandlers) {
-    TTrayIcon t;
     ShellRecorder shell;
+    TTrayIcon t;
     shell.Attach(t);
     std::vector<std::string> events;
     t.OnClick = [&](TTrayIcon* s) { events.push_back(s == &t ? "click" : "?"); };
@@ -133,8 +135,8 @@ TEST(TrayIcon, ShellCallbacksReachTheirHandlers) {
 }
 
 TEST(TrayIcon, RightClickOpensTheMenuAtThePointerThenReportsThePositionReadBefore) {
-    TTrayIcon t;
     ShellRecorder shell;
+    TTrayIcon t;
     shell.Attach(t);
     ::SetCursorPos(100, 120);
     win::TPopupMenu menu;
@@ -170,8 +172,8 @@ TEST(TrayIcon, RightClickOpensTheMenuAtThePointerThenReportsThePositionReadBefor
 }
 
 TEST(TrayIcon, TheIconComesBackWhenTheTaskBarIsMadeAnew) {
-    TTrayIcon t;
     ShellRecorder shell;
+    TTrayIcon t;
     shell.Attach(t);
     const UINT taskbarCreated = ::RegisterWindowMessageA("TaskbarCreated");
     ::SendMessageA(t.WindowHandle(), taskbarCreated, 0, 0);

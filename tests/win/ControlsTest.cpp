@@ -32,6 +32,59 @@ Colours ColoursOf(win::TForm& form, UINT msg, HWND child) {
 
 }  // namespace
 
+TEST(FitText, TheLargestHeightThatFitsAndNeverBelowTheMinimum) {
+    // A text 10 pixels wide per pixel of height.
+    auto widthAt = [](int h) { return 10 * h; };
+    struct {
+        int height, minimum, room, fitted;
+    } cases[] = {
+        {15, 9, 150, 15},  // fits as it is
+        {15, 9, 400, 15},
+        {15, 9, 149, 14},
+        {15, 9, 100, 10},
+        {15, 9, 95, 9},    // the minimum, whether it fits or not
+        {15, 9, 10, 9},
+        {8, 9, 10, 8},     // already below the minimum: never made bigger
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(win::FitTextHeight(c.height, c.minimum, c.room, widthAt), c.fitted)
+            << c.height << " " << c.minimum << " " << c.room;
+    }
+}
+
+TEST_F(ControlsTest, ALabelShrinksATextTooWideForItAndKeepsItsFontOtherwise) {
+    win::TLabel label(form, 10, 10, 250, 17);
+    win::TFontSpec font;
+    font.Name = "Century Gothic";
+    font.Height = -15;
+    font.Bold = true;
+    label.SetFont(font);
+    struct {
+        const char* text;
+        bool shrunk;
+        bool fits;
+    } cases[] = {
+        {"0 ko", false, true},
+        {"Suppression de l'historique des documents", true, true},
+        {"Un texte bien trop long pour tenir dans une si petite étiquette, même en petit", true,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        label.SetCaption(c.text);
+        const win::TFontSpec& drawn = label.DrawnFont();
+        EXPECT_EQ(drawn.Height != font.Height, c.shrunk);
+        EXPECT_GE(-drawn.Height, win::MinimumTextHeight());
+        EXPECT_EQ(win::TextWidth(drawn, c.text) <= label.Width(), c.fits);
+        EXPECT_EQ(drawn.Name, font.Name);
+        EXPECT_EQ(drawn.Bold, font.Bold);
+    }
+    // A wider label takes the text back at its own height.
+    label.SetCaption(cases[1].text);
+    label.SetBounds(10, 10, 400, 17);
+    EXPECT_EQ(label.DrawnFont().Height, font.Height);
+}
+
 TEST_F(ControlsTest, CheckBoxClicksOnlyWhenTheUserChangesIt) {
     win::TCheckBox box(form, 216, 235, 14, 17);
     int clicks = 0;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <string>
 #include <vector>
 
@@ -60,6 +62,51 @@ TEST_F(FormTest, AnErrorThatEscapesAHandlerIsShownAndTheProgramGoesOn) {
     EXPECT_EQ(test::ShownBoxes()[0].caption, "Balayo 2001");
     EXPECT_TRUE(test::ShownBoxes()[0].flags & MB_ICONSTOP);
     EXPECT_TRUE(::IsWindow(form.Handle()));
+}
+
+TEST_F(FormTest, SystemErrorsAUserMeetsAreSaidInFrenchAndOthersInTheSystemsWords) {
+    struct {
+        DWORD code;
+        const char* text;  // null: the system's own text
+    } cases[] = {
+        {ERROR_ACCESS_DENIED, "Accès refusé"},
+        {ERROR_SHARING_VIOLATION, "Le fichier est utilisé par un autre programme"},
+        {ERROR_LOCK_VIOLATION, "Le fichier est utilisé par un autre programme"},
+        {ERROR_DISK_FULL, "Le disque est plein"},
+        {ERROR_HANDLE_DISK_FULL, "Le disque est plein"},
+        {ERROR_PATH_NOT_FOUND, "Chemin d'accès introuvable"},
+        {ERROR_FILE_NOT_FOUND, "Fichier introuvable"},
+        {ERROR_NOT_ENOUGH_MEMORY, "Mémoire insuffisante"},
+        {ERROR_OUTOFMEMORY, "Mémoire insuffisante"},
+        {ERROR_WRITE_PROTECT, "Le disque est protégé en écriture"},
+        // The same errors as COM results.
+        {static_cast<DWORD>(E_ACCESSDENIED), "Accès refusé"},
+        {static_cast<DWORD>(E_OUTOFMEMORY), "Mémoire insuffisante"},
+        {ERROR_INVALID_FUNCTION, nullptr},
+        {ERROR_BAD_NETPATH, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string text = win::SysErrorMessage(c.code);
+        if (c.text) {
+            EXPECT_EQ(text, c.text);
+        } else {
+            EXPECT_EQ(win::FrenchErrorText(c.code), nullptr);
+            EXPECT_FALSE(text.empty());
+        }
+        try {
+            win::RaiseOSError(c.code);
+        } catch (const win::EOSError& e) {
+            EXPECT_EQ(e.what(), text);
+            EXPECT_EQ(e.Code(), c.code);
+        }
+    }
+}
+
+TEST_F(FormTest, WantOfMemoryIsShownInFrench) {
+    win::Guarded([] { throw std::bad_alloc(); });
+    ASSERT_EQ(test::ShownBoxes().size(), 1u);
+    EXPECT_EQ(test::ShownBoxes()[0].text, "Mémoire insuffisante.");
 }
 
 TEST_F(FormTest, PressesGoToTheTopmostVisibleControlUnderThePointer) {

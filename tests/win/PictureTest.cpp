@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 #include "win/Errors.h"
 #include "win/Graphics.h"
+#include "win/Handle.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,35 @@ TEST(Picture, AFailedLoadKeepsThePictureAndSaysWhy) {
         }
         EXPECT_EQ(p.Graphic(), before);
         EXPECT_EQ(changes, 0);
+    }
+}
+
+TEST(Picture, APictureTooBigForTheMemoryNamesItsFile) {
+    test::TempDir dir;
+    // Files of nothing (the system keeps them sparse) bigger than what a
+    // 32-bit program can hold in one piece, and bigger than any size it can
+    // hold at all.
+    for (LONGLONG size : {0x7FFF0000LL, 0xC0000000LL}) {
+        SCOPED_TRACE(size);
+        const std::string path = dir / "huge.bmp";
+        {
+            win::UniqueFile f(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(f);
+            LARGE_INTEGER at;
+            at.QuadPart = size;
+            ASSERT_TRUE(::SetFilePointerEx(f.get(), at, nullptr, FILE_BEGIN));
+            ASSERT_TRUE(::SetEndOfFile(f.get()));
+        }
+        win::TPicture p;
+        try {
+            p.LoadFromFile(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const win::EOutOfMemory& e) {
+            EXPECT_EQ(e.what(), "Mémoire insuffisante pour charger l'image " + path);
+        }
+        EXPECT_TRUE(p.Empty());
+        ::DeleteFileA(path.c_str());
     }
 }
 

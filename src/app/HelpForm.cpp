@@ -1,0 +1,169 @@
+#include "app/HelpForm.h"
+
+#include "skins/Skin.h"
+#include "win/App.h"
+
+namespace {
+
+constexpr int kWidth = 460, kHeight = 420;
+constexpr int kCornerSize = 40;
+
+win::TFontSpec FontOf(const char* name, int height, bool bold) {
+    win::TFontSpec f;
+    f.Name = name;
+    f.Height = height;
+    f.Bold = bold;
+    return f;
+}
+
+bool FileExists(const std::string& path) {
+    const DWORD attrs = ::GetFileAttributesA(path.c_str());
+    return attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+THelpForm::THelpForm(std::string programFolder)
+    : TForm(win::CenteredStart(win::ScreenWidth(), kWidth),
+            win::CenteredStart(win::ScreenHeight(), kHeight), kWidth, kHeight),
+      Titre(*this, 24, 14, 380, 30, "Aide de Balayo 2001"),
+      Croix(*this, 414, 12, 28, 28, "\xD7"),
+      Texte(*this, 20, 54, kWidth - 40, kHeight - 74),
+      ProgramFolder(std::move(programFolder)) {
+    ::SetWindowTextA(Handle(), "Aide de Balayo 2001");
+    Titre.SetTransparent(true);
+    Titre.SetFont(FontOf("Century Gothic", -22, true));
+    Croix.SetTransparent(true);
+    Croix.SetAlignment(win::TAlignment::Center);
+    Croix.SetFont(FontOf("Tahoma", -24, true));
+    Croix.OnMouseDown = [this](win::TControl&, win::TMouseButton b, WPARAM, int, int) {
+        if (b == win::TMouseButton::Left) Close();
+    };
+    Texte.SetFont(FontOf("Tahoma", -13, false));
+
+    OpenHelpFile = [this](const std::string& file, UINT command, ULONG_PTR data) {
+        return ::WinHelpA(win::Application().Handle, file.c_str(), command, data) != FALSE;
+    };
+    win::Application().OnHelp = [this](UINT command, ULONG_PTR data, bool& callHelp) {
+        callHelp = false;
+        return Help(command, data);
+    };
+}
+
+THelpForm::~THelpForm() {
+    DestroyHandle();
+    win::Application().OnHelp = nullptr;
+}
+
+void THelpForm::FormCreate() {
+    CenterOnScreen();
+    SetRegion(win::UniqueRegion(
+        ::CreateRoundRectRgn(1, 1, Width(), Height(), kCornerSize, kCornerSize)));
+    Texte.SetText(Guide(ProgramFolder));
+    TakeSkinColours();
+}
+
+std::string THelpForm::HelpFilePath(const std::string& helpFile) const {
+    if (helpFile.find_first_of("\\/:") != std::string::npos) return helpFile;
+    return ProgramFolder + helpFile;
+}
+
+bool THelpForm::Help(UINT command, ULONG_PTR data) {
+    const std::string& file = win::Application().HelpFile;
+    if (!file.empty() && FileExists(HelpFilePath(file)) && OpenHelpFile)
+        return OpenHelpFile(file, command, data);
+    // The skin may have changed since the last showing.
+    TakeSkinColours();
+    Show();
+    ::SetFocus(Texte.Handle());
+    return true;
+}
+
+void THelpForm::TakeSkinColours() {
+    const COLORREF back = SkinColour(CurrentSkin.Couleur);
+    const COLORREF text = TextColourOver(back);
+    SetColor(back);
+    for (win::TLabel* label : {&Titre, &Croix}) {
+        win::TFontSpec f = label->Font();
+        f.Color = text;
+        label->SetFont(f);
+    }
+    win::TFontSpec f = Texte.Font();
+    f.Color = text;
+    Texte.SetFont(f);
+    Texte.SetColor(back);
+}
+
+LRESULT THelpForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == win::CM_DIALOGKEY && wp == VK_ESCAPE) {
+        Close();
+        return 1;
+    }
+    return TForm::HandleMessage(msg, wp, lp);
+}
+
+std::string THelpForm::Guide(const std::string& programFolder) {
+    return
+        "Balayo 2001 efface les traces que laisse l'usage de l'ordinateur et "
+        "les fichiers inutiles, selon les options que vous choisissez.\n"
+        "\n"
+        "LES BOUTONS DE LA FENÊTRE\n"
+        "- Nettoyer : lance le nettoyage. Tant que les options n'ont jamais été "
+        "validées, la fenêtre des options s'ouvre à la place.\n"
+        "- Options : ouvre la fenêtre des options.\n"
+        "- Arrêter : arrête le nettoyage en cours ; ce qui est effacé le reste.\n"
+        "- × (la croix) : quitte Balayo ; un nettoyage en cours s'arrête d'abord.\n"
+        "- ? : ouvre cette aide.\n"
+        "Pour déplacer la fenêtre, tirez-la par son fond, avec n'importe quel "
+        "bouton de la souris ; elle se pose quand vous le relâchez.\n"
+        "Pendant le nettoyage, la fenêtre montre l'étape en cours, le nombre de "
+        "fichiers supprimés et l'espace libéré (en ko).\n"
+        "\n"
+        "L'ICÔNE PRÈS DE L'HORLOGE\n"
+        "Un clic l'affiche ; un clic droit ouvre son menu : Afficher Balayo, "
+        "Options..., Cacher Balayo, Nettoyer (sans repasser par les options), "
+        "Options avancées... et Quitter.\n"
+        "\n"
+        "CE QUE CHAQUE OPTION EFFACE\n"
+        "Navigateurs :\n"
+        "- Cache d'Internet Explorer : le contenu du dossier du cache.\n"
+        "- Netscape, Opera : les cookies et le cache de ces navigateurs, s'ils "
+        "sont installés, et l'historique de Netscape.\n"
+        "Traces :\n"
+        "- Historique des URL : le contenu du dossier de l'historique.\n"
+        "- Adresses tapées : la liste des adresses tapées dans la barre "
+        "d'adresse d'Internet Explorer.\n"
+        "- Documents récents : le contenu du dossier des documents récents.\n"
+        "- Cookies : le contenu du dossier des cookies.\n"
+        "- Fichiers temporaires : le contenu du dossier TEMP de Windows.\n"
+        "- Sauvegardes du registre : les fichiers *.cab du dossier SYSBCKUP de "
+        "Windows (Balayo vous avertit quand vous cochez cette case).\n"
+        "- Historique de recherche : la liste des recherches de fichiers.\n"
+        "Extensions à effacer : chaque case cochée fait effacer, sur tout le "
+        "disque C:, les fichiers qui portent cette extension (*.tmp, *.bak...).\n"
+        "Autres extensions : vos propres motifs, séparés par « ; » (par exemple "
+        "*.dmp;*.wbk). Un motif qui désignerait tous les fichiers ou un dossier "
+        "est refusé.\n"
+        "Chaque nettoyage met aussi à la corbeille les sous-dossiers du dossier "
+        "temporaire et vide l'historique et le cache Internet du système. Les "
+        "fichiers index.dat, que Windows garde ouverts, ne sont jamais effacés.\n"
+        "Validez pour enregistrer les options ; Annuler ou la croix ferment la "
+        "fenêtre sans rien changer.\n"
+        "\n"
+        "LES OPTIONS AVANCÉES (menu de l'icône)\n"
+        "- exécuter Balayo au démarrage : inscrit Balayo parmi les programmes "
+        "lancés à l'ouverture de session, avec le mot « inv ». Lancé avec « inv », "
+        "Balayo nettoie dès que sa fenêtre paraît, avec les options validées, "
+        "puis reste ouvert près de l'horloge.\n"
+        "- supprimer Balayo au démarrage : retire cette inscription.\n"
+        "- créer un raccourci sur le bureau, dans le menu Démarrer ou dans la "
+        "barre de lancement rapide.\n"
+        "Choisissez l'action puis OK. La liste « Skin » change l'apparence de "
+        "Balayo aussitôt ; le choix est gardé pour les fois suivantes.\n"
+        "\n"
+        "OÙ SONT LES RÉGLAGES\n"
+        "Les options sont dans le fichier " + programFolder + "options.ini, "
+        "les apparences dans " + programFolder + "skin\\skin.ini.\n"
+        "\n"
+        "Fermez cette aide avec Échap ou avec sa croix.\n";
+}
