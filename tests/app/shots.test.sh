@@ -22,9 +22,9 @@ skins=$(grep -c '^Titre=' "$BALAYO_BUILD/skin/skin.ini")
 expected=("failed.png")
 for n in $(seq 0 $((skins - 1))); do
   for w in main options advanced help; do expected+=("$n-$w.png"); done
-  # Five folder steps, nine fixed patterns, one of the user's, the first and
-  # the last texts.
-  for s in $(seq -w 1 17); do expected+=("$n-step-$s.png"); done
+  # The first text, five folder steps, the one sweep of every pattern and
+  # the last text.
+  for s in 01 02 03 04 05 06 07 08; do expected+=("$n-step-$s.png"); done
 done
 for f in "${expected[@]}"; do
   [ -s "$BALAYO_SCRATCH/$f" ] || fail "no picture $f"
