@@ -117,7 +117,7 @@ bool HoldsNoLinkAt(const std::wstring& folder, int depth) {
             // the shell would not read it as listed either.
             if (!win::IsJoinableName(e.Name.data(), e.Name.size())) return false;
             if (e.Attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
-            const std::wstring path = folder + L"\\" + e.Name;
+            const std::wstring path = folder + L"\\" + std::wstring(e.Name);
             if (e.Attributes & FILE_ATTRIBUTE_DIRECTORY)
                 subs.push_back(path);
             else if (!win::IsEntryItself(path))
@@ -170,7 +170,7 @@ void RemoveTempSubfolders(const std::wstring& temp, const std::function<bool()>&
     while (listing.Next(batch)) {
         for (const win::TDirEntry& e : batch) {
             if (!win::IsJoinableName(e.Name.data(), e.Name.size())) continue;
-            if (e.Attributes == FILE_ATTRIBUTE_DIRECTORY) plain.push_back(e.Name);
+            if (e.Attributes == FILE_ATTRIBUTE_DIRECTORY) plain.emplace_back(e.Name);
         }
     }
     for (const std::wstring& name : plain) {

@@ -29,10 +29,11 @@ inline wchar_t Up(wchar_t c) {
     return table[static_cast<unsigned short>(c)];
 }
 
-bool MatchStem(const wchar_t* name, const wchar_t* mask, const wchar_t* maskEnd) {
+bool MatchStem(const wchar_t* name, const wchar_t* nameEnd, const wchar_t* mask,
+               const wchar_t* maskEnd) {
     const wchar_t* star = nullptr;  // the mask just after the last '*'
     const wchar_t* retry = nullptr; // where the name resumes when that '*' takes one more
-    while (*name) {
+    while (name < nameEnd) {
         if (mask < maskEnd && *mask == L'*') {
             while (mask < maskEnd && *mask == L'*') ++mask;
             star = mask;
@@ -54,17 +55,35 @@ bool MatchStem(const wchar_t* name, const wchar_t* mask, const wchar_t* maskEnd)
     return mask == maskEnd;
 }
 
-}  // namespace
-
-bool WildcardMatch(const wchar_t* name, const wchar_t* mask) {
-    const wchar_t* end = mask + wcslen(mask);
+bool Match(std::wstring_view name, std::wstring_view pattern) {
+    const wchar_t* mask = pattern.data();
+    const wchar_t* end = mask + pattern.size();
     if (end > mask && end[-1] == L'.') {
         // A final "." asks for names without an extension: "kc*." takes
         // "kcanary" but not "kcanary.txt".
-        if (wcschr(name, L'.')) return false;
+        if (name.find(L'.') != std::wstring_view::npos) return false;
         while (end > mask && end[-1] == L'.') --end;
     }
-    return MatchStem(name, mask, end);
+    return MatchStem(name.data(), name.data() + name.size(), mask, end);
+}
+
+// "*.ext", the extension plain: such a pattern takes exactly the names
+// whose last extension is that one, which one comparison tells.
+bool IsExtensionPattern(const std::wstring& p) {
+    return p.size() > 2 && p[0] == L'*' && p[1] == L'.' &&
+           p.find_first_of(L"*?.", 2) == std::wstring::npos;
+}
+
+std::wstring Upper(std::wstring_view s) {
+    std::wstring out(s);
+    for (wchar_t& c : out) c = Up(c);
+    return out;
+}
+
+}  // namespace
+
+bool WildcardMatch(const wchar_t* name, const wchar_t* mask) {
+    return Match(name, mask);
 }
 
 bool WildcardMatch(const char* name, const char* pattern) {
@@ -91,9 +110,22 @@ void TScruteDossier::LetMessagesThrough() {
     if (ProcessMessages) ProcessMessages();
 }
 
-int TScruteDossier::Match(const std::wstring& name) const {
-    for (size_t i = 0; i < FPatterns.size(); ++i)
-        if (WildcardMatch(name.c_str(), FPatterns[i].c_str())) return static_cast<int>(i);
+int TScruteDossier::Match(std::wstring_view name) const {
+    // The extensions first: one comparison for every "*.ext" pattern.
+    if (!FExtensions.empty()) {
+        const size_t dot = name.find_last_of(L'.');
+        if (dot != std::wstring_view::npos) {
+            const std::wstring_view ext = name.substr(dot + 1);
+            for (const auto& [upper, index] : FExtensions) {
+                if (upper.size() != ext.size()) continue;
+                size_t i = 0;
+                while (i < ext.size() && Up(ext[i]) == upper[i]) ++i;
+                if (i == ext.size()) return static_cast<int>(index);
+            }
+        }
+    }
+    for (const auto& [pattern, index] : FGeneric)
+        if (::Match(name, pattern)) return static_cast<int>(index);
     return -1;
 }
 
@@ -155,11 +187,17 @@ void TScruteDossier::Walk(const std::wstring& root, const std::string& display) 
     if (FWalking) return;
     FWalking = true;
     auto done = win::MakeScopeExit([this] { FWalking = false; });
-    FPatterns.clear();
-    if (Filtres.empty()) {
-        FPatterns.push_back(win::Widen(Filtre));
-    } else {
-        for (const std::string& p : Filtres) FPatterns.push_back(win::Widen(p));
+    // The patterns, taken once: plain extensions apart, the others as they
+    // are. A file that several match is reported once, with the first.
+    FExtensions.clear();
+    FGeneric.clear();
+    const std::vector<std::string> patterns = Filtres.empty() ? std::vector<std::string>{Filtre} : Filtres;
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        const std::wstring p = win::Widen(patterns[i]);
+        if (IsExtensionPattern(p))
+            FExtensions.emplace_back(Upper(std::wstring_view(p).substr(2)), i);
+        else
+            FGeneric.emplace_back(p, i);
     }
     FLastPump = ::GetTickCount();
     std::wstring folder = root;
@@ -194,7 +232,8 @@ void TScruteDossier::WalkFolder(int32_t Level, const std::wstring& Folder,
                 if (!win::IsJoinableName(e.Name.data(), e.Name.size())) continue;
                 if (e.Attributes & FILE_ATTRIBUTE_DIRECTORY) {
                     if (!(e.Attributes & kExcludedFolders))
-                        subs.push_back({e.Name, (e.Attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+                        subs.push_back({std::wstring(e.Name),
+                                        (e.Attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
                     continue;
                 }
                 if (!reporting) continue;
@@ -209,7 +248,7 @@ void TScruteDossier::WalkFolder(int32_t Level, const std::wstring& Folder,
                 const int pattern = Match(e.Name);
                 if (pattern < 0) continue;
                 if (OnFichier) {
-                    FCurrentPathW = Folder + L"\\" + e.Name;
+                    FCurrentPathW.assign(Folder).append(L"\\").append(e.Name);
                     FCurrentPath = Display + "\\" + win::Narrow(e.Name);
                     FCurrentSize = e.Size;
                     FCurrentAttributes = e.Attributes;

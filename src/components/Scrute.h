@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 class TScruteDossier;
@@ -84,7 +86,7 @@ private:
     void Walk(const std::wstring& root, const std::string& display);
     void WalkFolder(int32_t Level, const std::wstring& Folder, const std::string& Display,
                     bool Recurse);
-    int Match(const std::wstring& name) const;
+    int Match(std::wstring_view name) const;
     void LetMessagesThrough();
 
     std::string FCurrentPath;
@@ -94,5 +96,8 @@ private:
     size_t FCurrentPattern = 0;
     unsigned long FLastPump = 0;
     bool FWalking = false;
-    std::vector<std::wstring> FPatterns;  // the walk's patterns, taken at its start
+    // The walk's patterns, taken at its start, with their places in the list:
+    // plain extensions ("*.tmp": "TMP") and the others.
+    std::vector<std::pair<std::wstring, size_t>> FExtensions;
+    std::vector<std::pair<std::wstring, size_t>> FGeneric;
 };

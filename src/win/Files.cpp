@@ -12,7 +12,7 @@ std::wstring ToWide(UINT codePage, const std::string& text) {
     return out;
 }
 
-std::string FromWide(UINT codePage, const std::wstring& text) {
+std::string FromWide(UINT codePage, std::wstring_view text) {
     if (text.empty()) return std::string();
     int n = ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr,
                                   0, nullptr, nullptr);
@@ -76,9 +76,9 @@ bool IsItself(HANDLE handle, const std::wstring& path) {
 }  // namespace
 
 std::wstring Widen(const std::string& ansi) { return ToWide(CP_ACP, ansi); }
-std::string Narrow(const std::wstring& wide) { return FromWide(CP_ACP, wide); }
+std::string Narrow(std::wstring_view wide) { return FromWide(CP_ACP, wide); }
 std::wstring WidenUtf8(const std::string& utf8) { return ToWide(CP_UTF8, utf8); }
-std::string NarrowUtf8(const std::wstring& wide) { return FromWide(CP_UTF8, wide); }
+std::string NarrowUtf8(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
 
 std::wstring WithLongPrefix(const std::wstring& path) {
     return HasLongPrefix(path) ? path : kLongPrefix + path;
@@ -185,10 +185,10 @@ bool TDirListing::Next(std::vector<TDirEntry>& entries) {
     for (;;) {
         const auto* e = reinterpret_cast<const FILE_FULL_DIR_INFO*>(p);
         TDirEntry entry;
-        entry.Name.assign(e->FileName, e->FileNameLength / sizeof(wchar_t));
+        entry.Name = std::wstring_view(e->FileName, e->FileNameLength / sizeof(wchar_t));
         entry.Attributes = e->FileAttributes;
         entry.Size = e->EndOfFile.QuadPart;
-        entries.push_back(std::move(entry));
+        entries.push_back(entry);
         if (e->NextEntryOffset == 0) break;
         p += e->NextEntryOffset;
     }

@@ -7,15 +7,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win {
 
 // ANSI code page <-> UTF-16. Narrow replaces what the code page lacks.
 std::wstring Widen(const std::string& ansi);
-std::string Narrow(const std::wstring& wide);
+std::string Narrow(std::wstring_view wide);
 std::wstring WidenUtf8(const std::string& utf8);
-std::string NarrowUtf8(const std::wstring& wide);
+std::string NarrowUtf8(std::wstring_view wide);
 
 // "\\?\C:\x" <-> "C:\x".
 std::wstring WithLongPrefix(const std::wstring& path);
@@ -44,9 +45,10 @@ bool HasTrimmedComponent(const std::wstring& path);
 // separator, a drive, a stream or a wildcard.
 bool IsJoinableName(const wchar_t* name, size_t length);
 
-// One entry of a folder listing.
+// One entry of a folder listing. Its name lies in the listing's buffer: it
+// holds until the next batch.
 struct TDirEntry {
-    std::wstring Name;
+    std::wstring_view Name;
     DWORD Attributes = 0;
     int64_t Size = 0;
 };

@@ -337,13 +337,16 @@ TEST(CleaningRun, OneSweepRemovesWhatTheSeparateWalksWould) {
     int64_t size = 100;
     for (const char* name : files) test::MakeFile(f.dir / ("drive\\" + std::string(name)), size += 100);
 
-    // What the walks of the slots one by one would find, every file once.
+    // What the slots one by one would take, every file once, by the plain
+    // wildcard rules.
     std::map<std::string, int64_t> expected;
-    for (const std::string& p : patterns) {
+    {
         TScruteDossier w;
         w.Dossier = f.dir / "drive";
-        w.Filtre = p;
-        w.OnFichier = [&](TScruteDossier* s, const std::string& n) { expected[n] = s->CurrentSize(); };
+        w.OnFichier = [&](TScruteDossier* s, const std::string& n) {
+            for (const std::string& p : patterns)
+                if (WildcardMatch(s->CurrentName().c_str(), p.c_str())) expected[n] = s->CurrentSize();
+        };
         w.Execute();
     }
     ASSERT_EQ(expected.size(), 8u);
