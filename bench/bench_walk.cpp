@@ -303,7 +303,9 @@ double RunAgainstRaw(const Tree& tree, const std::wstring& cache, int cacheFiles
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "quick": the 50,000-file tree only.
+    const bool quick = argc > 1 && std::string(argv[1]) == "quick";
     win::Application().Initialize();
     win::Application().MessageBoxHook = [](const std::string& text, const std::string&, UINT) {
         std::printf("box: %s\n", text.c_str());
@@ -322,6 +324,7 @@ int main() {
         const char* name;
     } sizes[] = {{40, 50, 26, "50,000"}, {100, 80, 25, "200,000"}};
     for (const Size& s : sizes) {
+        if (quick && s.top != 40) continue;
         const double t0 = Now();
         Tree tree(base + L"-" + std::to_wstring(s.top), s.top, s.sub, s.per);
         std::printf("tree of %d files in %d folders (made in %.1f s):\n", tree.files, tree.folders,

@@ -107,6 +107,8 @@ bool TRefuseQuestions::refused_ = false;
 bool HoldsNoLinkAt(const std::wstring& folder, int depth) {
     if (depth > 1000) return false;
     win::TDirListing listing;
+    // Every folder checked in full: this one goes to the bin with all it
+    // holds.
     if (!listing.Open(folder)) return false;
     std::vector<win::TDirEntry> batch;
     std::vector<std::wstring> subs;

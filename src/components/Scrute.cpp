@@ -90,7 +90,7 @@ bool WildcardMatch(const char* name, const char* pattern) {
     return WildcardMatch(win::Widen(name).c_str(), win::Widen(pattern).c_str());
 }
 
-TScruteDossier::TScruteDossier() {
+TScruteDossier::TScruteDossier() : FBuffer(new char[win::TDirListing::kBufferSize]) {
     ProcessMessages = [] { win::Application().ProcessMessages(); };
 }
 
@@ -221,11 +221,13 @@ void TScruteDossier::WalkFolder(int32_t Level, const std::wstring& Folder,
     };
     std::vector<Sub> subs;
     {
-        win::TDirListing listing;
-        // A folder that cannot be listed, or that is not the folder its path
-        // names, contributes nothing.
-        if (!listing.Open(Folder)) return;
-        std::vector<win::TDirEntry> batch;
+        win::TDirListing listing(FBuffer.get());
+        // A folder that cannot be listed, or that is no longer a plain folder,
+        // contributes nothing; the walk's own folder must also be spelt by
+        // the system as its path (a subfolder's name came from the listing,
+        // where it was no link).
+        if (!listing.Open(Folder, Level > 0)) return;
+        std::vector<win::TDirEntry>& batch = FBatch;
         bool reporting = true;
         while (listing.Next(batch)) {
             for (const win::TDirEntry& e : batch) {

@@ -9,10 +9,12 @@
 // hidden or a system folder, and never builds a path from a name that a
 // path would read otherwise (one holding "\", "/" or ":", or made only of
 // dots and blanks).
+#include "win/Files.h"
 #include "win/Win.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -100,4 +102,8 @@ private:
     // plain extensions ("*.tmp": "TMP") and the others.
     std::vector<std::pair<std::wstring, size_t>> FExtensions;
     std::vector<std::pair<std::wstring, size_t>> FGeneric;
+    // What each folder is listed into, one folder at a time: a folder's
+    // listing ends before its subfolders are walked.
+    std::unique_ptr<char[]> FBuffer;
+    std::vector<win::TDirEntry> FBatch;
 };

@@ -148,7 +148,14 @@ bool IsJoinableName(const wchar_t* name, size_t length) {
     return !onlyDots;
 }
 
-bool TDirListing::Open(const std::wstring& path) {
+TDirListing::TDirListing(char* buffer) : buffer_(buffer) {
+    if (!buffer_) {
+        own_.reset(new char[kBufferSize]);
+        buffer_ = own_.get();
+    }
+}
+
+bool TDirListing::Open(const std::wstring& path, bool listed) {
     std::wstring open = WithLongPrefix(path);
     // "\\?\C:" names the volume; its root folder is "\\?\C:\".
     if (open.size() == 6 && open[5] == L':') open += L'\\';
@@ -161,12 +168,16 @@ bool TDirListing::Open(const std::wstring& path) {
         error_ = ::GetLastError();
         return false;
     }
-    if (!IsItself(handle_.get(), path)) {
+    FILE_ATTRIBUTE_TAG_INFO tag = {};
+    const bool folder =
+        ::GetFileInformationByHandleEx(handle_.get(), FileAttributeTagInfo, &tag, sizeof tag) &&
+        (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        !(tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (!folder || (!listed && !IsItself(handle_.get(), path))) {
         handle_.reset();
         error_ = ERROR_CANT_ACCESS_FILE;
         return false;
     }
-    if (buffer_.empty()) buffer_.resize(64 * 1024);
     error_ = 0;
     return true;
 }
@@ -174,14 +185,14 @@ bool TDirListing::Open(const std::wstring& path) {
 bool TDirListing::Next(std::vector<TDirEntry>& entries) {
     entries.clear();
     if (!handle_) return false;
-    if (!::GetFileInformationByHandleEx(handle_.get(), FileFullDirectoryInfo, buffer_.data(),
-                                        static_cast<DWORD>(buffer_.size()))) {
+    if (!::GetFileInformationByHandleEx(handle_.get(), FileFullDirectoryInfo, buffer_,
+                                        static_cast<DWORD>(kBufferSize))) {
         error_ = ::GetLastError();
         if (error_ == ERROR_NO_MORE_FILES) error_ = 0;
         handle_.reset();
         return false;
     }
-    const char* p = buffer_.data();
+    const char* p = buffer_;
     for (;;) {
         const auto* e = reinterpret_cast<const FILE_FULL_DIR_INFO*>(p);
         TDirEntry entry;

@@ -6,6 +6,7 @@
 #include "win/Win.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,15 +59,28 @@ struct TDirEntry {
 // names (a link, or a folder that is not where the path says, is refused).
 class TDirListing {
 public:
-    // Opens the folder. `path` is a "\\?\" path.
-    bool Open(const std::wstring& path);
+    // The listing reads into `buffer` when given (a walk lends the same one
+    // to each of its folders in turn), otherwise into one of its own.
+    static constexpr size_t kBufferSize = 64 * 1024;
+    explicit TDirListing(char* buffer = nullptr);
+    TDirListing(const TDirListing&) = delete;
+    TDirListing& operator=(const TDirListing&) = delete;
+
+    // Opens the folder. `path` is a "\\?\" path. Unless `listed`, the
+    // system must spell the opened folder's path as `path` (which a link
+    // would not). When `listed`, the path was built from the listing of its
+    // parent, where the entry was a plain folder (no link): the opened
+    // folder is then only checked to be a folder and no link itself, which
+    // costs no further call to the system.
+    bool Open(const std::wstring& path, bool listed = false);
     // Fills `entries` with the next batch; false at the end.
     bool Next(std::vector<TDirEntry>& entries);
     DWORD Error() const { return error_; }
 
 private:
     UniqueFile handle_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> own_;
+    char* buffer_;
     DWORD error_ = 0;
 };
 
