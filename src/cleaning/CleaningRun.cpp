@@ -209,3 +209,9 @@ void TCleaningRun::QuitCommand() {
     PatternIndex = 20;
     FQuitRequested = true;
 }
+
+void TCleaningRun::RunPreview(TPreviewList& list) {
+    list.Clear();
+}
+
+void TCleaningRun::CleanSelection(const TPreviewList&) {}

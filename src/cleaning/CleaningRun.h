@@ -3,11 +3,15 @@
 // drive C: once per pattern slot, removes the registry backup cabinets, then
 // the trace steps, and reports its step, count and size texts to whoever
 // shows them. The main window owns one and binds its buttons to it.
+#include "cleaning/Journal.h"
+#include "cleaning/KeepList.h"
+#include "cleaning/Preview.h"
 #include "cleaning/Targets.h"
 #include "components/IECache.h"
 #include "components/Scrute.h"
 #include "options/OptionsFile.h"
 #include "win/Com.h"
+#include "win/Errors.h"
 
 #include <urlhist.h>
 
@@ -24,8 +28,43 @@ public:
     TCleaningRun& operator=(const TCleaningRun&) = delete;
 
     // Makes one run; returns when it is over. A start while a run is under
-    // way does nothing.
+    // way does nothing. A keep-list that cannot be read stops the run before
+    // anything is removed: EKeepListError, with a French message naming the
+    // file.
     void RunCleaning();
+
+    // The preview: the run's steps with the saved options, in a mode that
+    // removes, moves and clears nothing. Each file that a real run would
+    // remove, each temporary subfolder that it would move and each trace step
+    // that would clear something is added to `list` as it is found (the
+    // lines of one step together, steps in the run's order); OnPreviewProgress
+    // is called at most about thirty times a second while it goes on, and at
+    // its end. The stop command ends it. Nothing is written to the journal.
+    // Raises EKeepListError as a run does.
+    void RunPreview(TPreviewList& list);
+    // Removes, moves or clears what is ticked in a preview and is still as it
+    // was listed (a file: same path, same size), with the safety of a run,
+    // and nothing else; written to the journal like a run.
+    void CleanSelection(const TPreviewList& list);
+    bool Previewing() const { return FPreview != nullptr; }
+    std::function<void()> OnPreviewProgress;
+
+    // The keep-list in force during a run (read anew at its start), and
+    // where it is read from: garder.txt beside the options file.
+    const TKeepList& KeepList() const { return FKeepList; }
+    std::string KeepListPath;
+    // The journal's file (balayo.log beside the options file), and how the
+    // next run was started, for its header.
+    std::string JournalPath;
+    std::string StartedBy = TJournal::kByButton;
+    // After a run: the files that could not be removed (in use, no
+    // access...), and why the journal could not be written (empty when it
+    // could).
+    int NotRemovedCount = 0;
+    std::string JournalError;
+    // Lines of the keep-list that were not understood, reported once to the
+    // owner at the start of a run (the owner shows them).
+    std::function<void(const std::vector<std::string>& lines)> OnKeepListIgnored;
     // The stop command: ends the walk under way and the pattern sweep; files
     // found later in the run are neither removed nor counted.
     void StopCommand();
@@ -105,7 +144,17 @@ public:
 
 private:
     void SetCounters();
+    void LoadKeepList();
+    void Record(TPreviewKind kind, const std::string& step, const std::wstring& path,
+                const std::wstring& text, int64_t size, TTraceStep trace = TTraceStep::None);
+    void PreviewProgress(bool force);
 
+    TPreviewList* FPreview = nullptr;
+    std::string FStepName;  // the step that the lines found now belong to
+    unsigned long FLastPreviewTick = 0;
+    TKeepList FKeepList;
+    std::string FIgnoredReported;  // the keep-list file whose ignored lines were reported
+    TJournal* FJournal = nullptr;
     bool FCountersShown = true;
     unsigned long FLastShown = 0;
     bool FRunning = false;
@@ -114,6 +163,13 @@ private:
     std::string FStepText = "Choisir d'abord les options...";
     std::string FCountText = "0";
     std::string FSizeText = "0 ko";
+};
+
+// A keep-list that cannot be read: no run goes on without the user's
+// exclusions.
+class EKeepListError : public win::Exception {
+public:
+    using win::Exception::Exception;
 };
 
 // The size text for a number of bytes: whole kilobytes and " ko".

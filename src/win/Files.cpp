@@ -206,6 +206,10 @@ bool TDirListing::Next(std::vector<TDirEntry>& entries) {
     return true;
 }
 
+bool IsHandleItself(HANDLE handle, const std::wstring& path) {
+    return IsItself(handle, path);
+}
+
 bool IsEntryItself(const std::wstring& path) {
     UniqueFile h(::CreateFileW(WithLongPrefix(path).c_str(), FILE_READ_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

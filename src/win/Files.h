@@ -84,6 +84,10 @@ private:
     DWORD error_ = 0;
 };
 
+// Whether an open handle is the entry at `path` (a "\\?\" path): the
+// system spells its path the same way (a link leads elsewhere).
+bool IsHandleItself(HANDLE handle, const std::wstring& path);
+
 // Whether the entry at `path` (a "\\?\" path built from a listing) is
 // itself: opened without following links, the system names it by that path.
 bool IsEntryItself(const std::wstring& path);

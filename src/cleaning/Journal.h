@@ -1,0 +1,50 @@
+#pragma once
+// The journal of every real run, balayo.log beside options.ini: a header
+// line with the date, the time and how the run was started, one line per
+// file removed and per file that could not be removed (with the reason in
+// French), one per step with its counts, and a closing line with the totals
+// and the duration. UTF-8; every line begins with the date and time in a
+// fixed width ("2026-12-13 05:20:00.123"), then tab-separated fields. Past
+// 1 Mo the journal becomes balayo.1.log (replacing the older one) and a new
+// one begins. Writing it never stops a run: a journal that cannot be written
+// is reported once, at the end.
+#include <cstdint>
+#include <string>
+
+class TJournal {
+public:
+    static constexpr int64_t kRotateBytes = 1024 * 1024;
+
+    // balayo.log beside the options file at `optionsPath`.
+    static std::string PathBeside(const std::string& optionsPath);
+    explicit TJournal(std::string path);
+    ~TJournal();
+    TJournal(const TJournal&) = delete;
+    TJournal& operator=(const TJournal&) = delete;
+
+    // How a run was started, for the header.
+    static constexpr const char* kByButton = "bouton";
+    static constexpr const char* kByTray = "menu";
+    static constexpr const char* kByStartup = "démarrage";
+    static constexpr const char* kByCommandLine = "ligne de commande";
+    static constexpr const char* kBySelection = "sélection de l'aperçu";
+
+    void Begin(const std::string& startedBy);
+    void Removed(const std::wstring& path, int64_t size);
+    void NotRemoved(const std::wstring& path, const std::string& reason);
+    void Step(const std::string& step, int files, int64_t bytes);
+    void End(int files, int64_t bytes, double seconds);
+
+    // Whether some line could not be written, and the French message that
+    // says so (the first failure's reason).
+    bool Failed() const { return !error_.empty(); }
+    const std::string& Error() const { return error_; }
+    const std::string& Path() const { return path_; }
+
+private:
+    void Write(const std::wstring& line);
+    std::string path_;
+    std::string error_;
+    void* file_ = nullptr;  // HANDLE, open from Begin to End
+    int64_t size_ = 0;
+};

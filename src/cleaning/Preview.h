@@ -1,0 +1,71 @@
+#pragma once
+// What a preview found: every file that a real run would remove, every
+// temporary subfolder that it would move to the recycle bin, and one line for
+// each step that would clear something else (registry lists, the history
+// store, the URL cache), grouped by step in the order of the run.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class TPreviewKind {
+    File,    // a file that the run would remove
+    Folder,  // a temporary subfolder that the run would move to the recycle bin
+    Trace,   // a step that clears registry values or entries of a store
+};
+
+// The trace steps that a preview shows as one line each.
+enum class TTraceStep {
+    None,
+    TypedUrls,      // the typed addresses (registry values)
+    FindHistory,    // the find-files history (registry values)
+    HistoryStore,   // the system's URL history store
+    UrlCache,       // the system's URL cache (entries)
+};
+
+struct TPreviewLine {
+    TPreviewKind Kind = TPreviewKind::File;
+    size_t Step = 0;           // index in TPreviewList::Steps
+    std::wstring Path;         // files and folders: the exact path ("\\?\C:\...")
+    std::wstring Text;         // what the list shows: the path without its
+                               // "\\?\", or what the step would clear
+    int64_t Size = 0;          // files: bytes; folders: bytes of all they hold;
+                               // traces: how many values or entries (-1: unknown)
+    TTraceStep Trace = TTraceStep::None;
+    bool Checked = true;
+};
+
+struct TPreviewList {
+    // Step names (ANSI, as the run names its steps), in the order found.
+    std::vector<std::string> Steps;
+    std::vector<TPreviewLine> Lines;
+
+    // The step's index, added when new.
+    size_t StepIndex(const std::string& name);
+    void Clear();
+
+    struct TTotals {
+        size_t Files = 0;  // file and folder lines
+        int64_t Bytes = 0;
+    };
+    // Of one step, and of the whole (step == Steps.size()).
+    TTotals Totals(size_t step) const;
+    TTotals Totals() const { return Totals(Steps.size()); }
+};
+
+// The list as "Enregistrer la liste..." and "balayo.exe apercu" save it:
+// UTF-8, one line per entry, "step TAB path TAB size in bytes" (for a trace
+// line: "step TAB what it clears TAB count"), each ended by CR LF.
+std::string PreviewListText(const TPreviewList& list);
+
+// "12 ko", "3,4 Mo": a size as the preview shows it.
+std::string PreviewSizeText(int64_t bytes);
+
+// The names of the steps that have no step text of their own in a run.
+extern const char* const kStepSbdr;          // registry backup cabinets
+extern const char* const kStepNetscape;
+extern const char* const kStepOpera;
+extern const char* const kStepTempFolders;   // temporary subfolders
+extern const char* const kStepTypedUrls;
+extern const char* const kStepFindHistory;
+extern const char* const kStepHistoryStore;
+extern const char* const kStepUrlCache;
