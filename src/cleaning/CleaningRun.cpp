@@ -43,6 +43,12 @@ TCleaningRun::TCleaningRun() : OptionsPath(OptionsFilePath()), Options(CleanOpti
         if (win::Application().Terminated) QuitCommand();
     };
     OnTraceSteps = RunTraceSteps;
+    ScruteDossier1.KeepsFile = [this](const std::wstring& path, std::wstring_view name) {
+        return FKeepList.KeepsFile(path, name);
+    };
+    ScruteDossier1.KeepsFolder = [this](const std::wstring& folder) {
+        return FKeepList.KeepsFolder(folder);
+    };
     MoveToRecycleBin = RemoveFolderW;
     CreateHistoryStore = [](IUrlHistoryStg2** store) {
         return ::CoCreateInstance(kCLSID_CUrlHistory, nullptr, CLSCTX_INPROC_SERVER,
@@ -95,6 +101,9 @@ bool TCleaningRun::Walk(const std::string& folder, const std::string& pattern) {
     // folder itself, and walks it only if it is still that folder.
     const TFolderTarget target = Resolve(folder);
     if (target.State != TTargetState::Ready) return false;
+    // Nothing under a kept folder is touched.
+    if (FKeepList.KeepsFolder(target.Path)) return false;
+    FStepWalked = true;
     ScruteDossier1.Dossier = target.Display;
     ScruteDossier1.Filtre = pattern;
     ScruteDossier1.Filtres.clear();
@@ -102,6 +111,22 @@ bool TCleaningRun::Walk(const std::string& folder, const std::string& pattern) {
     ScruteDossier1.ExecuteIn(target.Path);
     ShowCounters();
     return true;
+}
+
+void TCleaningRun::LoadKeepList() {
+    const std::string path = KeepListPath.empty() ? TKeepList::PathBeside(OptionsPath) : KeepListPath;
+    std::string error;
+    if (!FKeepList.Load(path, &error)) {
+        FKeepList = TKeepList();
+        throw EKeepListError(error);
+    }
+    // Lines that were not understood are told once, not at every run.
+    std::string key = path;
+    for (const std::string& l : FKeepList.Ignored()) key += "\n" + l;
+    if (!FKeepList.Ignored().empty() && key != FIgnoredReported) {
+        FIgnoredReported = key;
+        if (OnKeepListIgnored) OnKeepListIgnored(FKeepList.Ignored());
+    }
 }
 
 void TCleaningRun::RunCleaning() {
@@ -122,8 +147,49 @@ void TCleaningRun::RunCleaning() {
     ReadOptionsFile(Options, OptionsPath);
     FileCount = 0;
     TotalSize = 0;
+    NotRemovedCount = 0;
+    JournalError.clear();
+    // A run never goes on without the user's exclusions.
+    LoadKeepList();
+
+    TJournal journal(JournalPath.empty() ? TJournal::PathBeside(OptionsPath) : JournalPath);
+    const unsigned long long start = ::GetTickCount64();
+    journal.Begin(StartedBy);
+    FJournal = &journal;
+    auto unhook = win::MakeScopeExit([this] { FJournal = nullptr; });
+    Perform();
+    EndStep();
+    journal.End(FileCount, TotalSize, static_cast<double>(::GetTickCount64() - start) / 1000.0);
+    JournalError = journal.Error();
+    if (FQuitRequested) return;
+    SetStepText("Fichiers effacés !");
+}
+
+void TCleaningRun::RunPreview(TPreviewList& list) {
+    if (FRunning) return;
+    FRunning = true;
+    auto done = win::MakeScopeExit([this] { FRunning = false; });
+    list.Clear();
+    StopRequested = false;
+    FQuitRequested = false;
+    ReadOptionsFile(Options, OptionsPath);
+    FileCount = 0;
+    TotalSize = 0;
+    NotRemovedCount = 0;
+    LoadKeepList();
+    FPreview = &list;
+    auto unhook = win::MakeScopeExit([this] { FPreview = nullptr; });
+    FLastPreviewTick = ::GetTickCount();
+    Perform();
+    FStepName.clear();
+    PreviewProgress(true);
+}
+
+// The steps of a run, as a run makes them or as a preview lists them.
+void TCleaningRun::Perform() {
     // What is protected is looked up anew for every run.
     FProtected = TProtectedFolders();
+    FStepName.clear();
 
     // Folder targets. A value that is not a full local path, or that leads
     // to a drive root or a folder of the system, is never emptied, whatever
@@ -134,6 +200,7 @@ void TCleaningRun::RunCleaning() {
         const std::string folder = *folders[i];
         if (folder.empty()) continue;
         SetStepText(StepCaptions[i]);
+        BeginStep(StepCaptions[i]);
         Walk(folder, "*.*");
     }
 
@@ -147,8 +214,12 @@ void TCleaningRun::RunCleaning() {
     PatternIndex = 1;
     if (!patterns.empty() && !WalksEnded()) {
         SetStepText(SweepStepText(patterns));
+        std::string name = "Recherche des fichiers ";
+        for (size_t i = 0; i < patterns.size(); ++i) name += (i ? ";" : "") + patterns[i];
+        BeginStep(name);
         const std::wstring sweepRoot = CanonicalFolder(win::Widen(SweepRoot));
         if (!sweepRoot.empty()) {
+            FStepWalked = true;
             ScruteDossier1.Dossier = SweepRoot;
             ScruteDossier1.Filtre = patterns.front();
             ScruteDossier1.Filtres = patterns;
@@ -161,13 +232,193 @@ void TCleaningRun::RunCleaning() {
     PatternIndex = 21;
 
     // Registry backup cabinets.
-    if (!Options.Sbdr.empty()) Walk(Options.Sbdr, "*.cab");
+    if (!Options.Sbdr.empty() && !WalksEnded()) {
+        BeginStep(kStepSbdr);
+        Walk(Options.Sbdr, "*.cab");
+    }
 
     if (FQuitRequested) return;
     if (OnTraceSteps) OnTraceSteps(*this);
-    if (FQuitRequested) return;
+    EndStep();
+}
 
-    SetStepText("Fichiers effacés !");
+void TCleaningRun::BeginStep(const std::string& name) {
+    if (name == FStepName) return;
+    EndStep();
+    FStepName = name;
+}
+
+void TCleaningRun::EndStep() {
+    // The journal's line for a step that walked: what it removed.
+    if (FJournal && FStepWalked) FJournal->Step(FStepName, FStepFiles, FStepBytes);
+    FStepFiles = 0;
+    FStepBytes = 0;
+    FStepWalked = false;
+}
+
+void TCleaningRun::TraceStep(const std::string& step, TTraceStep trace, int64_t count,
+                             const std::wstring& text) {
+    BeginStep(step);
+    if (FPreview) {
+        Record(TPreviewKind::Trace, step, std::wstring(), text, count, trace);
+        return;
+    }
+    if (FJournal) FJournal->Step(step, 0, count);
+}
+
+void TCleaningRun::FolderStep(const std::wstring& path, int64_t bytes) {
+    BeginStep(kStepTempFolders);
+    if (FPreview) {
+        Record(TPreviewKind::Folder, kStepTempFolders, path, win::WithoutLongPrefix(path), bytes);
+        return;
+    }
+    if (MoveToRecycleBin && MoveToRecycleBin(path) && FJournal) FJournal->Moved(path, bytes);
+}
+
+void TCleaningRun::Record(TPreviewKind kind, const std::string& step, const std::wstring& path,
+                          const std::wstring& text, int64_t size, TTraceStep trace) {
+    TPreviewLine line;
+    line.Kind = kind;
+    line.Step = FPreview->StepIndex(step);
+    line.Path = path;
+    line.Text = text;
+    line.Size = size;
+    line.Trace = trace;
+    FPreview->Lines.push_back(std::move(line));
+    if (kind != TPreviewKind::Trace) {
+        ++FileCount;
+        TotalSize += size;
+        SetCounters();
+    }
+    PreviewProgress(false);
+}
+
+void TCleaningRun::PreviewProgress(bool force) {
+    const unsigned long now = ::GetTickCount();
+    if (!force && now - FLastPreviewTick < TextsIntervalMs) return;
+    FLastPreviewTick = now;
+    ShowCounters();
+    if (OnPreviewProgress) OnPreviewProgress();
+}
+
+int64_t TCleaningRun::CountHistoryStore() {
+    win::ComPtr<IUrlHistoryStg2> store;
+    if (FAILED(CreateHistoryStore(reinterpret_cast<IUrlHistoryStg2**>(store.put_void()))) || !store)
+        return -1;
+    IEnumSTATURL* e = nullptr;
+    if (FAILED(store->EnumUrls(&e)) || !e) return -1;
+    int64_t n = 0;
+    STATURL url = {};
+    url.cbSize = sizeof url;
+    ULONG got = 0;
+    while (e->Next(1, &url, &got) == S_OK && got == 1) {
+        ++n;
+        ::CoTaskMemFree(url.pwcsUrl);
+        ::CoTaskMemFree(url.pwcsTitle);
+        url = STATURL();
+        url.cbSize = sizeof url;
+    }
+    e->Release();
+    return n;
+}
+
+void TCleaningRun::CleanSelection(const TPreviewList& list) {
+    if (FRunning) return;
+    FRunning = true;
+    auto done = win::MakeScopeExit([this] { FRunning = false; });
+    StopRequested = false;
+    FQuitRequested = false;
+    FileCount = 0;
+    TotalSize = 0;
+    NotRemovedCount = 0;
+    JournalError.clear();
+    FCountText = "0";
+    FSizeText = "0 ko";
+    if (OnTextsChanged) OnTextsChanged();
+    ReadOptionsFile(Options, OptionsPath);
+    // What was added to the keep-list since the preview is kept too.
+    LoadKeepList();
+    FProtected = TProtectedFolders();
+
+    TJournal journal(JournalPath.empty() ? TJournal::PathBeside(OptionsPath) : JournalPath);
+    const unsigned long long start = ::GetTickCount64();
+    journal.Begin(TJournal::kBySelection);
+    FJournal = &journal;
+    auto unhook = win::MakeScopeExit([this] { FJournal = nullptr; });
+    FStepName.clear();
+    unsigned long lastPump = ::GetTickCount();
+    for (const TPreviewLine& line : list.Lines) {
+        if (WalksEnded()) break;
+        if (!line.Checked) continue;
+        const std::string step = line.Step < list.Steps.size() ? list.Steps[line.Step] : std::string();
+        if (step != FStepName) {
+            BeginStep(step);
+            SetStepText(step);
+        }
+        if (::GetTickCount() - lastPump >= ScruteDossier1.PumpIntervalMs) {
+            lastPump = ::GetTickCount();
+            if (ScruteDossier1.ProcessMessages) ScruteDossier1.ProcessMessages();
+            if (WalksEnded()) break;
+        }
+        WIN32_FILE_ATTRIBUTE_DATA now = {};
+        const bool there = !line.Path.empty() &&
+                           ::GetFileAttributesExW(win::WithLongPrefix(line.Path).c_str(),
+                                                  GetFileExInfoStandard, &now);
+        switch (line.Kind) {
+        case TPreviewKind::File: {
+            // Still the same file: same path, same size, still not kept.
+            if (!there || (now.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) break;
+            const int64_t size = (static_cast<int64_t>(now.nFileSizeHigh) << 32) | now.nFileSizeLow;
+            const std::wstring path = win::WithLongPrefix(line.Path);
+            const size_t cut = path.find_last_of(L'\\');
+            const std::wstring_view name = std::wstring_view(path).substr(cut + 1);
+            if (size != line.Size || name == L"index.dat" || FKeepList.KeepsFile(path, name)) break;
+            FStepWalked = true;
+            RemoveFound(path, now.dwFileAttributes, size);
+            break;
+        }
+        case TPreviewKind::Folder: {
+            if (!there || now.dwFileAttributes != FILE_ATTRIBUTE_DIRECTORY) break;
+            int64_t bytes = 0;
+            if (!HoldsNoLink(line.Path, &FKeepList, &bytes)) break;
+            if (MoveToRecycleBin && MoveToRecycleBin(line.Path)) journal.Moved(line.Path, bytes);
+            break;
+        }
+        case TPreviewKind::Trace:
+            ClearTrace(line.Trace);
+            break;
+        }
+    }
+    EndStep();
+    ShowCounters();
+    journal.End(FileCount, TotalSize, static_cast<double>(::GetTickCount64() - start) / 1000.0);
+    JournalError = journal.Error();
+    if (!FQuitRequested) SetStepText("Fichiers effacés !");
+}
+
+void TCleaningRun::ClearTrace(TTraceStep trace) {
+    switch (trace) {
+    case TTraceStep::TypedUrls: {
+        const int n = ClearTypedUrls();
+        if (FJournal) FJournal->Step(kStepTypedUrls, 0, n);
+        break;
+    }
+    case TTraceStep::FindHistory: {
+        const int n = ClearFindHistory();
+        if (FJournal) FJournal->Step(kStepFindHistory, 0, n);
+        break;
+    }
+    case TTraceStep::HistoryStore:
+        ClearHistoryStore();
+        if (FJournal) FJournal->Step(kStepHistoryStore, 0, 0);
+        break;
+    case TTraceStep::UrlCache:
+        ClearUrlCache(*this);
+        if (FJournal) FJournal->Step(kStepUrlCache, 0, 0);
+        break;
+    case TTraceStep::None:
+        break;
+    }
 }
 
 std::string SweepStepText(const std::vector<std::string>& patterns) {
@@ -188,14 +439,40 @@ std::string SweepStepText(const std::vector<std::string>& patterns) {
 
 void TCleaningRun::ScruteDossier1Fichier(TScruteDossier* Sender, const std::string&) {
     if (StopRequested || FQuitRequested || Sender->CurrentNameW() == L"index.dat") return;
+    FStepWalked = true;
+    if (FPreview) {
+        // What a run would remove: the file itself, never what a link leads to.
+        if (win::IsEntryItself(Sender->CurrentPathW()))
+            Record(TPreviewKind::File, FStepName, Sender->CurrentPathW(),
+                   win::WithoutLongPrefix(Sender->CurrentPathW()), Sender->CurrentSize());
+        return;
+    }
+    RemoveFound(Sender->CurrentPathW(), Sender->CurrentAttributes(), Sender->CurrentSize());
+}
+
+void TCleaningRun::RemoveFound(const std::wstring& path, DWORD attributes, int64_t size) {
     // Removed as itself (never through a link), read-only, hidden and
     // system files too; only what is really gone is counted.
-    if (win::RemoveListedFile(Sender->CurrentPathW(), Sender->CurrentAttributes()) !=
-        win::TRemoval::Removed)
-        return;
-    ++FileCount;
-    TotalSize += Sender->CurrentSize();
-    SetCounters();
+    DWORD error = 0;
+    switch (win::RemoveListedFile(path, attributes, &error)) {
+    case win::TRemoval::Removed:
+        ++FileCount;
+        TotalSize += size;
+        ++FStepFiles;
+        FStepBytes += size;
+        if (FJournal) FJournal->Removed(path, size);
+        SetCounters();
+        break;
+    case win::TRemoval::Failed:
+        ++NotRemovedCount;
+        if (FJournal) FJournal->NotRemoved(path, win::SysErrorMessage(error));
+        break;
+    case win::TRemoval::NotItself:
+        if (FJournal) FJournal->NotRemoved(path, "c'est un lien : il reste en place");
+        break;
+    case win::TRemoval::Gone:
+        break;
+    }
 }
 
 void TCleaningRun::StopCommand() {
@@ -209,9 +486,3 @@ void TCleaningRun::QuitCommand() {
     PatternIndex = 20;
     FQuitRequested = true;
 }
-
-void TCleaningRun::RunPreview(TPreviewList& list) {
-    list.Clear();
-}
-
-void TCleaningRun::CleanSelection(const TPreviewList&) {}

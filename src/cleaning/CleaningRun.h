@@ -65,6 +65,17 @@ public:
     // Lines of the keep-list that were not understood, reported once to the
     // owner at the start of a run (the owner shows them).
     std::function<void(const std::vector<std::string>& lines)> OnKeepListIgnored;
+
+    // For the trace steps. The step that what is found now belongs to (in a
+    // preview's list and in the journal); a step that clears something says
+    // what it cleared, or in a preview what it would clear (a count of
+    // values or entries, -1 when unknown, and the text of the line); a
+    // temporary subfolder that goes, or would go, to the recycle bin.
+    void BeginStep(const std::string& name);
+    void TraceStep(const std::string& step, TTraceStep trace, int64_t count, const std::wstring& text);
+    void FolderStep(const std::wstring& path, int64_t bytes);
+    // How many addresses the history store holds (-1 when it cannot say).
+    int64_t CountHistoryStore();
     // The stop command: ends the walk under way and the pattern sweep; files
     // found later in the run are neither removed nor counted.
     void StopCommand();
@@ -145,6 +156,12 @@ public:
 private:
     void SetCounters();
     void LoadKeepList();
+    void Perform();
+    void EndStep();
+    // Removes a file found by a walk or ticked in a preview, as itself;
+    // counts and writes down what became of it.
+    void RemoveFound(const std::wstring& path, DWORD attributes, int64_t size);
+    void ClearTrace(TTraceStep trace);
     void Record(TPreviewKind kind, const std::string& step, const std::wstring& path,
                 const std::wstring& text, int64_t size, TTraceStep trace = TTraceStep::None);
     void PreviewProgress(bool force);
@@ -155,6 +172,9 @@ private:
     TKeepList FKeepList;
     std::string FIgnoredReported;  // the keep-list file whose ignored lines were reported
     TJournal* FJournal = nullptr;
+    int FStepFiles = 0;
+    int64_t FStepBytes = 0;
+    bool FStepWalked = false;
     bool FCountersShown = true;
     unsigned long FLastShown = 0;
     bool FRunning = false;

@@ -83,6 +83,11 @@ void TJournal::NotRemoved(const std::wstring& path, const std::string& reason) {
           win::Widen(reason));
 }
 
+void TJournal::Moved(const std::wstring& folder, int64_t size) {
+    Write(win::Widen(Now() + "\tà la corbeille\t") + win::WithoutLongPrefix(folder) + L"\t" +
+          std::to_wstring(size));
+}
+
 void TJournal::Step(const std::string& step, int files, int64_t bytes) {
     Write(win::Widen(Now() + "\tétape\t" + step + "\t" + std::to_string(files) + "\t" +
                      std::to_string(bytes)));

@@ -32,6 +32,7 @@ public:
     void Begin(const std::string& startedBy);
     void Removed(const std::wstring& path, int64_t size);
     void NotRemoved(const std::wstring& path, const std::string& reason);
+    void Moved(const std::wstring& folder, int64_t size);  // to the recycle bin
     void Step(const std::string& step, int files, int64_t bytes);
     void End(int files, int64_t bytes, double seconds);
 

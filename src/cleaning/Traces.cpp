@@ -1,12 +1,14 @@
 #include "cleaning/Traces.h"
 
 #include "cleaning/CleaningRun.h"
+#include "cleaning/Preview.h"
 #include "win/Errors.h"
 #include "win/Files.h"
 #include "win/Handle.h"
 #include "win/Registry.h"
 #include "win/Win.h"
 
+#include <utility>
 #include <vector>
 
 const char* const kTypedUrlsKey = "\\Software\\Microsoft\\Internet Explorer\\TypedURLs";
@@ -19,7 +21,7 @@ namespace {
 
 // Every value of the open key, named before any is deleted: deleting while
 // enumerating would skip values.
-void DeleteAllValues(const win::Registry& reg) {
+int DeleteAllValues(const win::Registry& reg, bool countOnly) {
     std::vector<std::string> names;
     char name[16384];
     for (DWORD i = 0;; ++i) {
@@ -29,7 +31,9 @@ void DeleteAllValues(const win::Registry& reg) {
         if (r != ERROR_SUCCESS) break;
         names.emplace_back(name, len);
     }
-    for (const std::string& n : names) reg.DeleteValue(n);
+    if (!countOnly)
+        for (const std::string& n : names) reg.DeleteValue(n);
+    return static_cast<int>(names.size());
 }
 
 // "OK" means: look the browser's folder up now. A missing key gives no
@@ -50,21 +54,83 @@ std::string NetscapeUsersFolder(const std::string& installDirectory) {
     return folder + "\\Users";
 }
 
+int ClearTypedUrls(bool countOnly) {
+    win::Registry reg(HKEY_CURRENT_USER);
+    // The key is made when it is missing, except when only counting.
+    if (!reg.OpenKey(kTypedUrlsKey, !countOnly)) return 0;
+    // url1, url2, ... up to the first gap.
+    int n = 1;
+    for (;; ++n) {
+        const std::string name = "url" + std::to_string(n);
+        if (!reg.ValueExists(name)) break;
+        if (!countOnly) reg.DeleteValue(name);
+    }
+    return n - 1;
+}
+
+int ClearFindHistory(bool countOnly) {
+    win::Registry reg(HKEY_CURRENT_USER);
+    if (!reg.OpenKey(kDocFindKey, false)) return 0;
+    return DeleteAllValues(reg, countOnly);
+}
+
 void ClearRegistryTraces(TCleaningRun& run) {
     TCleanOptions& o = run.Options;
-    win::Registry reg(HKEY_CURRENT_USER);
-    if (reg.OpenKey(kTypedUrlsKey, true) && !o.TypedURL.empty()) {
-        // url1, url2, ... up to the first gap.
-        for (int n = 1;; ++n) {
-            const std::string name = "url" + std::to_string(n);
-            if (!reg.ValueExists(name)) break;
-            reg.DeleteValue(name);
-        }
+    const bool preview = run.Previewing();
+    {
+        // The typed-addresses key exists after every run (not after a
+        // preview, which changes nothing).
+        win::Registry reg(HKEY_CURRENT_USER);
+        if (!preview) reg.OpenKey(kTypedUrlsKey, true);
+    }
+    if (!o.TypedURL.empty()) {
+        const int n = ClearTypedUrls(preview);
+        if (n > 0)
+            run.TraceStep(kStepTypedUrls, TTraceStep::TypedUrls, n,
+                          win::Widen(std::to_string(n) + " adresse" + (n > 1 ? "s" : "") + " tapée" +
+                                     (n > 1 ? "s" : "")));
     }
     // The find-files history: the list of what was searched for.
-    if (!o.DocFind.empty() && reg.OpenKey(kDocFindKey, false)) DeleteAllValues(reg);
+    if (!o.DocFind.empty()) {
+        const int n = ClearFindHistory(preview);
+        if (n > 0)
+            run.TraceStep(kStepFindHistory, TTraceStep::FindHistory, n,
+                          win::Widen(std::to_string(n) + " valeur" + (n > 1 ? "s" : "") +
+                                     " de l'historique des recherches"));
+    }
+    win::Registry reg(HKEY_CURRENT_USER);
     LookUpBrowser(reg, o.Netscape, kNetscapeKey, "Install Directory");
     LookUpBrowser(reg, o.Opera, kOperaKey, "Last Directory");
+}
+
+int64_t CountUrlCache(TIECache& cache) {
+    int64_t n = 0;
+    auto fetch = [](auto find) -> int {
+        try {
+            return find();
+        } catch (const win::EConvertError&) {
+            return ERROR_SUCCESS;  // an entry with a date beyond representation still counts
+        }
+    };
+    int r = fetch([&] { return cache.FindFirstEntry(0); });
+    auto close = win::MakeScopeExit([&] {
+        if (cache.FindHandle()) WinInet().FindCloseUrlCache(cache.FindHandle());
+    });
+    while (r == ERROR_SUCCESS) {
+        ++n;
+        r = fetch([&] { return cache.FindNextEntry(); });
+    }
+    return n;
+}
+
+void ClearUrlCache(TCleaningRun& run) {
+    run.IECache1.SearchPattern = spAll;
+    try {
+        run.IECache1.DeleteAllEntries();
+    } catch (const win::EConvertError&) {
+        // An entry with a date beyond what can be represented: the rest of
+        // this step is given up, the run goes on.
+    }
 }
 
 namespace {
@@ -104,7 +170,7 @@ private:
 };
 bool TRefuseQuestions::refused_ = false;
 
-bool HoldsNoLinkAt(const std::wstring& folder, int depth) {
+bool HoldsNoLinkAt(const std::wstring& folder, int depth, const TKeepList* keep, int64_t* bytes) {
     if (depth > 1000) return false;
     win::TDirListing listing;
     // Every folder checked in full: this one goes to the bin with all it
@@ -120,15 +186,19 @@ bool HoldsNoLinkAt(const std::wstring& folder, int depth) {
             if (!win::IsJoinableName(e.Name.data(), e.Name.size())) return false;
             if (e.Attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
             const std::wstring path = folder + L"\\" + std::wstring(e.Name);
-            if (e.Attributes & FILE_ATTRIBUTE_DIRECTORY)
+            if (e.Attributes & FILE_ATTRIBUTE_DIRECTORY) {
                 subs.push_back(path);
-            else if (!win::IsEntryItself(path))
-                return false;
+                continue;
+            }
+            // Something that the user keeps stays, and its folder with it.
+            if (keep && keep->KeepsFile(path, e.Name)) return false;
+            if (!win::IsEntryItself(path)) return false;
+            if (bytes) *bytes += e.Size;
         }
     }
     if (listing.Error() != 0) return false;
     for (const std::wstring& sub : subs)
-        if (!HoldsNoLinkAt(sub, depth + 1)) return false;
+        if (!HoldsNoLinkAt(sub, depth + 1, keep, bytes)) return false;
     return true;
 }
 
@@ -157,16 +227,20 @@ bool RemoveFolderW(const std::wstring& path) {
     return result == 0 && !op.fAnyOperationsAborted && !TRefuseQuestions::Refused();
 }
 
-bool HoldsNoLink(const std::wstring& folder) {
-    return HoldsNoLinkAt(win::WithLongPrefix(folder), 0);
+bool HoldsNoLink(const std::wstring& folder, const TKeepList* keep, int64_t* bytes) {
+    if (bytes) *bytes = 0;
+    if (keep && keep->KeepsSomethingUnder(folder)) return false;
+    return HoldsNoLinkAt(win::WithLongPrefix(folder), 0, keep, bytes);
 }
 
-void RemoveTempSubfolders(const std::wstring& temp, const std::function<bool()>& stopped,
-                          const std::function<bool(const std::wstring&)>& move) {
+std::vector<std::pair<std::wstring, int64_t>> MovableTempSubfolders(const std::wstring& temp,
+                                                                    const TKeepList* keep) {
     // Only plain folders go: hidden, system, read-only and archived ones, and
-    // junctions, stay where they are; so does a folder with a link inside.
+    // junctions, stay where they are; so does a folder with a link inside, or
+    // with something that the user keeps.
+    std::vector<std::pair<std::wstring, int64_t>> movable;
     win::TDirListing listing;
-    if (!listing.Open(temp)) return;
+    if (!listing.Open(temp)) return movable;
     std::vector<std::wstring> plain;
     std::vector<win::TDirEntry> batch;
     while (listing.Next(batch)) {
@@ -176,12 +250,20 @@ void RemoveTempSubfolders(const std::wstring& temp, const std::function<bool()>&
         }
     }
     for (const std::wstring& name : plain) {
-        if (stopped && stopped()) return;
         const std::wstring path = win::WithLongPrefix(temp) + L"\\" + name;
         // The shell reads plain paths: a name that it would spell otherwise
         // (a final dot or blank) is not handed to it.
         if (win::HasTrimmedComponent(path)) continue;
-        if (!HoldsNoLink(path)) continue;
+        int64_t bytes = 0;
+        if (HoldsNoLink(path, keep, &bytes)) movable.emplace_back(path, bytes);
+    }
+    return movable;
+}
+
+void RemoveTempSubfolders(const std::wstring& temp, const std::function<bool()>& stopped,
+                          const std::function<bool(const std::wstring&)>& move) {
+    for (const auto& [path, bytes] : MovableTempSubfolders(temp, nullptr)) {
+        if (stopped && stopped()) return;
         if (move)
             move(path);
         else
@@ -191,6 +273,7 @@ void RemoveTempSubfolders(const std::wstring& temp, const std::function<bool()>&
 
 void RunTraceSteps(TCleaningRun& run) {
     TCleanOptions& o = run.Options;
+    const bool preview = run.Previewing();
 
     // After a quit nothing more is removed: each step that removes asks.
     if (run.QuitRequested()) return;
@@ -199,11 +282,13 @@ void RunTraceSteps(TCleaningRun& run) {
     // The browsers' walks are not made after a stop (Walk says so).
     if (!o.Netscape.empty()) {
         o.Netscape = NetscapeUsersFolder(o.Netscape);
+        run.BeginStep(kStepNetscape);
         run.Walk(o.Netscape, "cookies.txt");
         run.Walk(o.Netscape, "netscape.hst");
         run.Walk(o.Netscape + "\\default\\Cache", "*.*");
     }
     if (!o.Opera.empty()) {
+        run.BeginStep(kStepOpera);
         run.Walk(o.Opera, "Cookies4.dat");
         run.Walk(o.Opera + "\\cache4", "*.*");
     }
@@ -213,20 +298,30 @@ void RunTraceSteps(TCleaningRun& run) {
     // alone.
     if (!o.Temp.empty() && !run.QuitRequested()) {
         const TFolderTarget temp = run.Resolve(o.Temp);
-        if (temp.State == TTargetState::Ready)
-            RemoveTempSubfolders(temp.Path, [&run] { return run.QuitRequested(); },
-                                 run.MoveToRecycleBin);
+        if (temp.State == TTargetState::Ready && !run.KeepList().KeepsFolder(temp.Path)) {
+            for (const auto& [path, bytes] : MovableTempSubfolders(temp.Path, &run.KeepList())) {
+                if (run.QuitRequested()) return;
+                run.FolderStep(path, bytes);
+            }
+        }
     }
 
     if (run.QuitRequested()) return;
+    if (preview) {
+        const int64_t n = run.CountHistoryStore();
+        run.TraceStep(kStepHistoryStore, TTraceStep::HistoryStore, n,
+                      n < 0 ? win::Widen("toutes les adresses visitées")
+                            : win::Widen(std::to_string(n) + " adresse" + (n > 1 ? "s" : "") +
+                                         " visitée" + (n > 1 ? "s" : "")));
+        const int64_t e = CountUrlCache(run.IECache1);
+        run.TraceStep(kStepUrlCache, TTraceStep::UrlCache, e,
+                      win::Widen(std::to_string(e) + " entrée" + (e > 1 ? "s" : "") +
+                                 " du cache des URL"));
+        return;
+    }
     run.ClearHistoryStore();
+    run.TraceStep(kStepHistoryStore, TTraceStep::HistoryStore, 0, std::wstring());
     if (run.QuitRequested()) return;
-
-    run.IECache1.SearchPattern = spAll;
-    try {
-        run.IECache1.DeleteAllEntries();
-    } catch (const win::EConvertError&) {
-        // An entry with a date beyond what can be represented: the rest of
-        // this step is given up, the run goes on.
-    }
+    ClearUrlCache(run);
+    run.TraceStep(kStepUrlCache, TTraceStep::UrlCache, 0, std::wstring());
 }

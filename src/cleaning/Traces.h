@@ -3,10 +3,15 @@
 // typed-addresses list and the find-files history in the registry, the other
 // browsers' cookies, history and cache, the temporary folder's plain
 // subfolders, the system's URL history store and its URL cache.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TCleaningRun;
+class TKeepList;
+class TIECache;
 
 // Runs the steps in their order on the run's walker, options and components.
 void RunTraceSteps(TCleaningRun& run);
@@ -31,7 +36,22 @@ bool RemoveFolderW(const std::wstring& path);
 // not where its path says (a folder holding one is not moved: a removal
 // that went through it would reach what the link points to). `folder` is a
 // "\\?\" path.
-bool HoldsNoLink(const std::wstring& folder);
+// With `keep`, a folder that holds something kept does not qualify either;
+// `bytes` receives the sizes of its files added up.
+bool HoldsNoLink(const std::wstring& folder, const TKeepList* keep = nullptr,
+                 int64_t* bytes = nullptr);
+
+// The temporary folder's subfolders that the step moves, with their sizes.
+std::vector<std::pair<std::wstring, int64_t>> MovableTempSubfolders(const std::wstring& temp,
+                                                                    const TKeepList* keep);
+
+// The typed addresses (url1, url2... up to the first gap) and the find-files
+// history: how many values there are, removed unless `countOnly`.
+int ClearTypedUrls(bool countOnly = false);
+int ClearFindHistory(bool countOnly = false);
+// The URL cache's entries that the run deletes: counted, or deleted.
+int64_t CountUrlCache(TIECache& cache);
+void ClearUrlCache(TCleaningRun& run);
 
 // Moves the plain subfolders of the temporary folder (attributes exactly
 // "folder", nothing else) that hold no link to the recycle bin. `temp` is

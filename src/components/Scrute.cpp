@@ -251,6 +251,7 @@ void TScruteDossier::WalkFolder(int32_t Level, const std::wstring& Folder,
                 if (pattern < 0) continue;
                 if (OnFichier) {
                     FCurrentPathW.assign(Folder).append(L"\\").append(e.Name);
+                    if (KeepsFile && KeepsFile(FCurrentPathW, e.Name)) continue;
                     FCurrentPath = Display + "\\" + win::Narrow(e.Name);
                     FCurrentSize = e.Size;
                     FCurrentAttributes = e.Attributes;
@@ -264,6 +265,7 @@ void TScruteDossier::WalkFolder(int32_t Level, const std::wstring& Folder,
 
     for (const Sub& sub : subs) {
         const std::wstring path = Folder + L"\\" + sub.name;
+        if (KeepsFolder && KeepsFolder(path)) continue;
         const std::string display = Display + "\\" + win::Narrow(sub.name);
         if (OnDossier) OnDossier(this, display);
         if (Stop) return;

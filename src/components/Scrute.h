@@ -76,6 +76,12 @@ public:
     // Set to true to end the walk under way; cleared by the next Execute.
     bool Stop = false;
 
+    // What the user keeps: a file for which KeepsFile answers yes (its exact
+    // "\\?\" path and its name) is reported to nobody, and a folder for which
+    // KeepsFolder answers yes is neither reported nor entered.
+    std::function<bool(const std::wstring& path, std::wstring_view name)> KeepsFile;
+    std::function<bool(const std::wstring& folder)> KeepsFolder;
+
     // How the walker lets the window messages through. The default asks the
     // application to handle what is waiting, at most once every 30 ms: under
     // Wine each look at the queue costs about ten times the listing of one
