@@ -1,7 +1,9 @@
 // The program's entry: the application object, its title and help file, the
 // windows (each made once and kept until the end), then the message loop.
+#include "app/CommandLine.h"
 #include "app/HelpForm.h"
 #include "app/MainForm.h"
+#include "app/Unattended.h"
 #include "components/IECache.h"
 #include "options/Unit2.h"
 #include "system/Unit6.h"
@@ -19,14 +21,27 @@ const char kInstanceMutex[] = "Local\\Balayo2001.Instance";
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    const std::vector<std::string> arguments = CommandLineArguments();
+    const bool unattended = IsUnattended(arguments);
+    const bool preview = unattended && arguments[0] == "apercu";
+
     // One program at a time: two runs never clean side by side. A second
-    // start (with "inv" too) asks the running one to come forward and ends.
+    // start (with "inv" too) asks the running one to come forward and ends;
+    // "auto" ends with its code. A preview removes nothing: it runs beside
+    // anything and holds nothing.
     const UINT showRequest = ::RegisterWindowMessageA(kShowRequest);
-    win::UniqueFile instance(::CreateMutexA(nullptr, FALSE, kInstanceMutex));
-    if (instance && ::GetLastError() == ERROR_ALREADY_EXISTS) {
-        ::AllowSetForegroundWindow(ASFW_ANY);
-        if (showRequest) ::PostMessageA(HWND_BROADCAST, showRequest, 0, 0);
-        return 0;
+    win::UniqueFile instance;
+    if (!preview) {
+        instance.reset(::CreateMutexA(nullptr, FALSE, kInstanceMutex));
+        if (instance && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+            if (unattended) {
+                TellStandardError("Balayo est déjà en cours d'exécution : le nettoyage n'a pas eu lieu.");
+                return kExitNotStarted;
+            }
+            ::AllowSetForegroundWindow(ASFW_ANY);
+            if (showRequest) ::PostMessageA(HWND_BROADCAST, showRequest, 0, 0);
+            return 0;
+        }
     }
 
     // COM for the whole program: the run keeps the URL history store's
@@ -35,6 +50,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The URL cache's entry points are bound by name before any window
     // exists.
     InitWinInetBinding();
+
+    if (unattended) {
+        win::Application().Title = "Balayo 2001";
+        TUnattended run;
+        return preview ? run.Apercu(arguments[1]) : run.Auto();
+    }
 
     win::TApplication& app = win::Application();
     app.Initialize();

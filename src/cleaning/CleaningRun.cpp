@@ -269,6 +269,15 @@ void TCleaningRun::TraceStep(const std::string& step, TTraceStep trace, int64_t 
 void TCleaningRun::FolderStep(const std::wstring& path, int64_t bytes) {
     BeginStep(kStepTempFolders);
     if (FPreview) {
+        // What the folder holds that the preview already lists (the
+        // temporary folder's own walk goes through it first) is not counted
+        // twice: by then the run will have removed it.
+        const std::wstring under = win::WithLongPrefix(path) + L"\\";
+        for (const TPreviewLine& l : FPreview->Lines)
+            if (l.Kind == TPreviewKind::File && l.Path.size() > under.size() &&
+                ::CompareStringOrdinal(l.Path.data(), static_cast<int>(under.size()), under.data(),
+                                       static_cast<int>(under.size()), TRUE) == CSTR_EQUAL)
+                bytes -= l.Size;
         Record(TPreviewKind::Folder, kStepTempFolders, path, win::WithoutLongPrefix(path), bytes);
         return;
     }

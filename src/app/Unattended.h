@@ -1,0 +1,42 @@
+#pragma once
+// Runs without the window, for a scheduled task or a script:
+//   balayo.exe auto            one cleaning run with the saved options, the
+//                              keep-list and the journal; the tray icon says
+//                              "Nettoyage en cours..." while it works
+//   balayo.exe apercu FICHIER  the preview, written to FICHIER as the
+//                              preview window's "Enregistrer la liste..."
+//                              writes it
+// Exit codes: 0 done; 1 could not start (no options saved yet, another copy
+// running, a keep-list that cannot be read, a file that cannot be written),
+// with a French message on the standard error when there is one; 2 (auto)
+// some files could not be removed, or the run was cut short by an error.
+#include "components/TrayIcon.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+constexpr int kExitDone = 0;
+constexpr int kExitNotStarted = 1;
+constexpr int kExitNotAllRemoved = 2;
+
+struct TUnattended {
+    // The options file; the keep-list and the journal are beside it.
+    std::string OptionsPath;
+    // Where the French messages go: the standard error by default.
+    std::function<void(const std::string& message)> Tell;
+    // The tray icon while "auto" works (the program's own by default).
+    TTrayIcon* Tray = nullptr;
+
+    TUnattended();
+    int Auto();
+    int Apercu(const std::string& file);
+};
+
+// Whether the arguments ask for a run without the window: "auto", or
+// "apercu" followed by a file.
+bool IsUnattended(const std::vector<std::string>& arguments);
+
+// Writes a French message to the standard error of the program that started
+// this one (a redirected handle, or the console it runs in), if any.
+void TellStandardError(const std::string& message);
