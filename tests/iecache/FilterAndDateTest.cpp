@@ -182,8 +182,9 @@ TEST(DateTime, FileTimesAreTakenAsUtcAndGivenInLocalTime) {
     EXPECT_NEAR(FileTimeToDateTime(test::UtcFileTime(2001, 6, 15, 12)), 37057.5 - bias / 1440.0,
                 1e-9);
 
-    // A file time that the system cannot turn into a calendar time.
-    FILETIME negative{0, 0x80000000};
+    // A file time that the system cannot turn into a calendar time, in any
+    // time zone: a whole day either way still leaves it negative.
+    FILETIME negative{0, 0xC0000000};
     EXPECT_EQ(FileTimeToDateTime(negative), 0);
 
     EXPECT_THROW(FileTimeToDateTime(test::UtcFileTime(10000, 6, 1, 12)), win::EConvertError);
