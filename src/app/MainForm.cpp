@@ -78,6 +78,12 @@ TForm1::TForm1(std::string programFolder)
     };
 
     CleaningRun.OnTextsChanged = [this] { ShowRunTexts(); };
+    CleaningRun.OnKeepListIgnored = [](const std::vector<std::string>& lines) {
+        std::string text = "Ces lignes de la liste des fichiers à garder ne sont pas comprises ; "
+                           "elles sont ignorées :";
+        for (const std::string& l : lines) text += "\n" + l;
+        win::ShowMessage(text);
+    };
     CleaningRun.OnOptionsNeeded = [this] {
         if (ShowOptionsWindow) ShowOptionsWindow();
     };
@@ -153,7 +159,7 @@ void TForm1::FormShow() {
         TrayIcon1.SetActive(false);
         // An error here leaves the rest undone: the icon stays away and the
         // window at the left edge until the next showing.
-        Clean();
+        Clean(TJournal::kByStartup);
         TrayIcon1.SetActive(true);
         SetLeft(left);
     }
@@ -178,7 +184,7 @@ void TForm1::Cacher1Click() {
 
 void TForm1::Executer1Click() {
     CleaningRun.Options.OptionsConfirmed = true;
-    Clean();
+    Clean(TJournal::kByTray);
 }
 
 void TForm1::ConfigurerClick() {
@@ -202,12 +208,15 @@ void TForm1::Image1MouseDown(win::TMouseButton Button) {
 }
 
 void TForm1::ImgBtn1MouseDown(win::TWMMouse&) {
-    Clean();
+    Clean(TJournal::kByButton);
 }
 
-void TForm1::Clean() {
+void TForm1::Clean(const char* startedBy) {
+    CleaningRun.StartedBy = startedBy;
     try {
         CleaningRun.RunCleaning();
+        // A journal that could not be written is told once, at the end.
+        if (!CleaningRun.JournalError.empty()) win::ShowMessage(CleaningRun.JournalError);
     } catch (const std::exception& e) {
         // The error box says that the run stopped before it says why.
         const std::string why =

@@ -81,9 +81,10 @@ public:
     // Puts the layout back where it was designed, for a screen that is not
     // at 96 pixels per inch (the platform scaled it).
     void StraightenLayout(int pixelsPerInch);
-    // Makes a cleaning run; an error that ends it goes on to the error box,
-    // saying that the run stopped.
-    void Clean();
+    // Makes a cleaning run, started as `startedBy` says (for the journal);
+    // an error that ends it goes on to the error box, saying that the run
+    // stopped; a journal that could not be written is told after the run.
+    void Clean(const char* startedBy);
     // The quit command, also the tray menu's "Quitter": a run under way ends
     // its walks and returns; then the program ends.
     void Quit();

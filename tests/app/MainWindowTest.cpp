@@ -504,3 +504,21 @@ TEST_F(MainWindowTest, EveryWayOfClosingEndsTheRunUnderWay) {
     }
     win::Application().Terminated = false;
 }
+
+TEST_F(MainWindowTest, TheJournalAndTheKeepListSpeakUpOnce) {
+    MakeSkin();
+    MakeRunFixture();
+    test::MakeFolder(dir / "balayo.log");  // no journal can be written there
+    test::WriteAll(dir / "garder.txt", "*.doc\r\nnot\\understood\r\n");
+    Create();
+    CleanOptions.OptionsConfirmed = true;
+    test::ShownBoxes().clear();
+    Press(kStart);
+    Press(kStart);
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 3u);  // the ignored line once, the journal after each run
+    EXPECT_NE(boxes[0].find("not\\understood"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[1].find(dir / "balayo.log"), std::string::npos) << boxes[1];
+    EXPECT_EQ(boxes[2], boxes[1]);
+    EXPECT_EQ(Labels().substr(0, Labels().find('|')), "Fichiers effacés !");
+}

@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
                 shooter.Shoot(main.Handle(), n + "-step-" + NumberOf(++shot));
             };
             main.CleaningRun.Options.OptionsConfirmed = true;
-            main.Clean();
+            main.Clean(TJournal::kByButton);
             main.CleaningRun.OnTextsChanged = show;
         }
         main.ChangeSkin(0);
