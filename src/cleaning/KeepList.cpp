@@ -247,6 +247,7 @@ bool TKeepList::KeepsFile(const std::wstring& path, std::wstring_view name) cons
 }
 
 bool TKeepList::KeepsFolder(const std::wstring& folder) const {
+    if (entries_.empty()) return false;
     const std::wstring bare = Bare(folder);
     for (const TEntry& e : entries_)
         if (e.Kind == TKind::Folder && AtOrUnder(bare, Bare(e.Resolved))) return true;
