@@ -20,7 +20,7 @@ namespace {
 
 // The window's size at first, and the smallest that its controls fit in.
 constexpr int kWidth = 780, kHeight = 540;
-constexpr int kMinWidth = 560, kMinHeight = 360;
+constexpr int kMinWidth = 640, kMinHeight = 360;
 // Margins, button height, and the width of the keep-list's column of
 // buttons.
 constexpr int kMargin = 8, kButtonHeight = 25, kSideWidth = 160;
@@ -185,7 +185,7 @@ TFormApercu::TFormApercu(TForm1& mainForm)
     Onglets.AddTab(L"Toujours garder");
     Onglets.OnChange = [this] { OngletsChange(); };
 
-    ListeApercu.AddColumn(L"Étape", 190);
+    ListeApercu.AddColumn(L"Étape", 230);
     ListeApercu.AddColumn(L"Fichier", 420);
     ListeApercu.AddColumn(L"Taille", 90, true);
     ListeApercu.EnableCheckBoxes();
@@ -196,6 +196,9 @@ TFormApercu::TFormApercu(TForm1& mainForm)
         return List.Lines[static_cast<size_t>(rows_[static_cast<size_t>(row)])].Checked
                    ? win::TListView::TCheck::Ticked
                    : win::TListView::TCheck::Cleared;
+    };
+    ListeApercu.OnRowBold = [this](int row) {
+        return row >= 0 && row < RowCount() && rows_[static_cast<size_t>(row)] < 0;
     };
     ListeApercu.OnToggle = [this](const std::vector<int>& rows) { ToggleRows(rows); };
     ListeApercu.OnColumnClick = [this](int column) { HeaderClick(column); };
@@ -468,6 +471,8 @@ void TFormApercu::PreviewProgress() {
 }
 
 void TFormApercu::ShowList() {
+    // The list may hold other steps than the last one shown.
+    stepNames_.clear();
     StepNamesUpToDate();
     BuildRows();
     ListeApercu.ClearSelection();

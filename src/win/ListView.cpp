@@ -3,9 +3,17 @@
 #include "win/Errors.h"
 #include "win/Handle.h"
 
+#include <algorithm>
+
 namespace win {
 
 namespace {
+
+// A hit on the box itself: a row selected whole may answer "on the item"
+// (box, icon and label at once) anywhere along it.
+bool OnBox(UINT flags) {
+    return (flags & LVHT_ONITEM) == LVHT_ONITEMSTATEICON;
+}
 
 void InitCommonControlClasses() {
     static bool done = false;
@@ -159,14 +167,14 @@ bool TListView::CheckBoxPoint(int row, POINT& at) const {
         LVHITTESTINFO hit = {};
         hit.pt = {x, y};
         if (::SendMessageW(hwnd_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == row &&
-            (hit.flags & LVHT_ONITEMSTATEICON)) {
+            OnBox(hit.flags)) {
             // The middle of the box: from here to its right edge.
             int right = x;
             for (;; ++right) {
                 LVHITTESTINFO next = {};
                 next.pt = {right + 1, y};
                 if (::SendMessageW(hwnd_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&next)) != row ||
-                    !(next.flags & LVHT_ONITEMSTATEICON) || right > x + 64)
+                    !OnBox(next.flags) || right > x + 64)
                     break;
             }
             at = {(x + right) / 2, y};
@@ -174,6 +182,27 @@ bool TListView::CheckBoxPoint(int row, POINT& at) const {
         }
     }
     return false;
+}
+
+void TListView::FontChanged(HFONT font) {
+    TWinControl::FontChanged(font);
+    TFontSpec bold = Font();
+    bold.Bold = true;
+    bold_ = CreateFontOf(bold);
+}
+
+LRESULT TListView::CustomDraw(NMLVCUSTOMDRAW& draw) {
+    switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return OnRowBold ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+    case CDDS_ITEMPREPAINT:
+        if (OnRowBold && bold_ && OnRowBold(static_cast<int>(draw.nmcd.dwItemSpec))) {
+            ::SelectObject(draw.nmcd.hdc, bold_.get());
+            return CDRF_NEWFONT;
+        }
+        return CDRF_DODEFAULT;
+    }
+    return CDRF_DODEFAULT;
 }
 
 void TListView::GetDisplayInfo(NMLVDISPINFOW& info) {
@@ -221,6 +250,9 @@ bool TListView::Notify(const NMHDR& n, LRESULT& result) {
         GetDisplayInfoA(*reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(&n)));
         result = 0;
         return true;
+    case NM_CUSTOMDRAW:
+        result = CustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&n)));
+        return true;
     case LVN_ODFINDITEMW:
     case LVN_ODFINDITEMA:
         // Typing a row's first letters finds nothing: Space is the check
@@ -242,7 +274,7 @@ bool TListView::Notify(const NMHDR& n, LRESULT& result) {
         hit.pt = click.ptAction;
         const int row =
             static_cast<int>(::SendMessageW(hwnd_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-        if (row >= 0 && (hit.flags & LVHT_ONITEMSTATEICON) &&
+        if (row >= 0 && OnBox(hit.flags) &&
             (!OnCheckState || OnCheckState(row) != TCheck::None))
             OnToggle({row});
         result = 0;
@@ -251,8 +283,14 @@ bool TListView::Notify(const NMHDR& n, LRESULT& result) {
     case LVN_KEYDOWN: {
         const auto& key = reinterpret_cast<const NMLVKEYDOWN&>(n);
         if (key.wVKey != VK_SPACE || !checkBoxes_ || !OnToggle) return false;
+        // The focused row comes first: its state decides for all.
         std::vector<int> rows = SelectedRows();
-        if (rows.empty() && FocusedRow() >= 0) rows.push_back(FocusedRow());
+        const int focused = FocusedRow();
+        auto at = std::find(rows.begin(), rows.end(), focused);
+        if (at != rows.end())
+            std::rotate(rows.begin(), at, at + 1);
+        else if (rows.empty() && focused >= 0)
+            rows.push_back(focused);
         if (!rows.empty()) OnToggle(rows);
         result = 0;
         return true;

@@ -39,12 +39,15 @@ public:
 
     // Check boxes, drawn by the owner's answer for each row: the list shows
     // none, a cleared or a ticked box (OnCheckState), and a click on the box
-    // or Space on the selected rows calls OnToggle; the owner changes its
-    // state and the list draws it again.
+    // or Space on the selected rows calls OnToggle (the focused row first);
+    // the owner changes their state and the list draws them again.
     enum class TCheck { None, Cleared, Ticked };
     void EnableCheckBoxes();
     std::function<TCheck(int row)> OnCheckState;
     std::function<void(const std::vector<int>& rows)> OnToggle;
+
+    // Rows drawn in bold (totals, say).
+    std::function<bool(int row)> OnRowBold;
 
     // A click on a column's header.
     std::function<void(int column)> OnColumnClick;
@@ -70,13 +73,16 @@ public:
 
 protected:
     int SystemColorIndex() const override { return COLOR_WINDOW; }
+    void FontChanged(HFONT font) override;
 
 private:
     void GetDisplayInfo(NMLVDISPINFOW& info);
+    LRESULT CustomDraw(NMLVCUSTOMDRAW& draw);
     void GetDisplayInfoA(NMLVDISPINFOA& info);
     int columns_ = 0;
     bool checkBoxes_ = false;
     std::string narrow_;  // the last text given to a list that asked in ANSI
+    UniqueFont bold_;     // the list's font in bold
 };
 
 class TTabControl : public TWinControl {
