@@ -714,6 +714,8 @@ void TFormApercu::ButtonNettoyerClick() {
                    " en place (en usage, modifié depuis l'aperçu ou gardé)";
     LabelProgression.SetCaption(figures + ".");
     if (!failure.empty()) throw win::Exception("Le nettoyage s'est arrêté : " + failure);
+    // The files went all the same; that nothing says so is told once.
+    if (!run.JournalError.empty()) win::ShowMessage(run.JournalError);
 }
 
 void TFormApercu::ButtonGarderClick() {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -729,3 +731,201 @@ TEST_F(PreviewWindowTest, TheTraysAperçuShowsTheWindowAndMakesAPreviewWithConfi
     EXPECT_EQ(form->LabelEtape.Caption(), "Aperçu terminé : voici ce qu'un nettoyage effacerait.");
 }
 
+
+namespace {
+
+// The run of the main window on folders of the test: a temporary folder
+// with three files, a sweep root with one match and one file that no
+// pattern takes. The trace steps (the registry, the system's stores) are
+// left out.
+class PreviewRunTest : public PreviewWindowTest {
+protected:
+    void SetUp() override {
+        PreviewWindowTest::SetUp();
+        test::WriteAll(dir / "options.ini", "[Dossiers]\r\nTemp=" + (dir / "junk") +
+                                                "\r\n[Fichiers]\r\nxt1=*.tmp\r\n[config]\r\nparam=\r\n");
+        test::MakeFile(dir / "junk\\a.txt", 2048);
+        test::MakeFile(dir / "junk\\b.txt", 1024);
+        test::MakeFile(dir / "junk\\c.txt", 500);
+        test::MakeFile(dir / "sweep\\x.tmp", 3072);
+        test::MakeFile(dir / "sweep\\keep.txt", 5);
+        TCleaningRun& run = main->CleaningRun;
+        run.TextsIntervalMs = 0;
+        run.ScruteDossier1.PumpIntervalMs = 0;
+        run.OnTraceSteps = [this](TCleaningRun&) {
+            if (DuringTraceSteps) DuringTraceSteps();
+        };
+    }
+
+    // The row that shows a file of the test.
+    int RowOf(const std::string& relative) const {
+        const std::vector<std::wstring> files = Files();
+        auto at = std::find(files.begin(), files.end(), win::Widen(dir / relative));
+        return at == files.end() ? -1 : static_cast<int>(at - files.begin());
+    }
+    bool AllThere() const {
+        for (const char* f : {"junk\\a.txt", "junk\\b.txt", "junk\\c.txt", "sweep\\x.tmp",
+                              "sweep\\keep.txt"})
+            if (!test::Exists(dir / f)) return false;
+        return true;
+    }
+
+    std::function<void()> DuringTraceSteps;
+};
+
+}  // namespace
+
+TEST_F(PreviewRunTest, TheListFillsAsThePreviewGoesAndNothingIsRemoved) {
+    struct Seen {
+        bool previewing, stop, clean;
+        int rows;
+        std::string progress;
+    };
+    std::vector<Seen> seen;
+    DuringTraceSteps = [&] {
+        seen.push_back({form->Previewing(), form->ButtonArreter.Visible(),
+                        form->ButtonNettoyer.Enabled(), form->ListeApercu.RowCount(),
+                        form->LabelProgression.Caption()});
+    };
+    main->Apercu1Click();
+    ASSERT_EQ(seen.size(), 1u);
+    // Under way: the files found so far are on the list, in the run's order
+    // and without totals yet; the stop is there, the cleaning is not.
+    EXPECT_TRUE(seen[0].previewing);
+    EXPECT_TRUE(seen[0].stop);
+    EXPECT_FALSE(seen[0].clean);
+    EXPECT_EQ(seen[0].rows, 4);
+    EXPECT_EQ(seen[0].progress, "4 fichiers trouvés (7 ko)");
+
+    EXPECT_TRUE(AllThere());
+    EXPECT_FALSE(form->Previewing());
+    EXPECT_FALSE(form->ButtonArreter.Visible());
+    EXPECT_TRUE(form->ButtonNettoyer.Enabled());
+    EXPECT_EQ(form->LabelEtape.Caption(), "Aperçu terminé : voici ce qu'un nettoyage effacerait.");
+    EXPECT_EQ(form->LabelProgression.Caption(),
+              "En tout 4 fichiers (7 ko), dont 4 fichiers (7 ko) cochés.");
+    std::vector<std::wstring> files = Files();
+    std::sort(files.begin(), files.begin() + 3);
+    EXPECT_EQ(files, (std::vector<std::wstring>{
+                         win::Widen(dir / "junk\\a.txt"), win::Widen(dir / "junk\\b.txt"),
+                         win::Widen(dir / "junk\\c.txt"), L"Total : 3 fichiers",
+                         win::Widen(dir / "sweep\\x.tmp"), L"Total : 1 fichier",
+                         L"Total : 4 fichiers"}));
+    EXPECT_EQ(Rows()[4].etape, L"Recherche des fichiers *.tmp");
+
+    // A second "Aperçu..." makes a new preview: what is new is on it.
+    test::MakeFile(dir / "sweep\\y.tmp", 10);
+    main->Apercu1Click();
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_GE(RowOf("sweep\\y.tmp"), 0);
+    EXPECT_EQ(form->RowCount(), 8);
+}
+
+TEST_F(PreviewRunTest, NettoyerLaSelectionRemovesWhatIsTickedAndStillTheSameAndNothingElse) {
+    main->Apercu1Click();
+    ASSERT_EQ(form->RowCount(), 7);
+    // b.txt unticked; c.txt changes after the preview.
+    form->ToggleRows({RowOf("junk\\b.txt")});
+    test::WriteAll(dir / "junk\\c.txt", std::string(600, 'c'));
+
+    Press(form->ButtonNettoyer);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(test::Exists(dir / "junk\\a.txt"));
+    EXPECT_FALSE(test::Exists(dir / "sweep\\x.tmp"));
+    EXPECT_TRUE(test::Exists(dir / "junk\\b.txt"));
+    EXPECT_EQ(test::ReadAll(dir / "junk\\c.txt"), std::string(600, 'c'));
+    EXPECT_TRUE(test::Exists(dir / "sweep\\keep.txt"));
+
+    // What is gone left the list; what stays is there as it was.
+    EXPECT_EQ(Rows(), (std::vector<Row>{
+                          {L"Suppression des fichiers temporaires", win::Widen(dir / "junk\\b.txt"),
+                           L"1 ko", "o"},
+                          {L"Suppression des fichiers temporaires", win::Widen(dir / "junk\\c.txt"),
+                           L"1 ko", "x"},
+                          {L"Suppression des fichiers temporaires", L"Total : 2 fichiers", L"2 ko", ""},
+                          {L"Toutes les étapes", L"Total : 2 fichiers", L"2 ko", ""},
+                      }));
+    EXPECT_EQ(form->LabelEtape.Caption(), "Sélection nettoyée.");
+    EXPECT_EQ(form->LabelProgression.Caption(),
+              "2 fichiers (5 ko) effacés, 1 fichier laissé en place (en usage, modifié depuis "
+              "l'aperçu ou gardé).");
+    // Written down like any run.
+    const std::string journal = test::ReadAll(dir / "balayo.log");
+    EXPECT_NE(journal.find(win::NarrowUtf8(win::Widen(dir / "junk\\a.txt"))), std::string::npos);
+    EXPECT_EQ(journal.find(win::NarrowUtf8(win::Widen(dir / "junk\\b.txt"))), std::string::npos);
+
+    // Nothing ticked: said, nothing done.
+    form->ToggleRows({1});
+    Press(form->ButtonNettoyer);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Aucune ligne n'est cochée : il n'y a rien à nettoyer."});
+    EXPECT_TRUE(test::Exists(dir / "junk\\b.txt"));
+    EXPECT_TRUE(test::Exists(dir / "junk\\c.txt"));
+}
+
+TEST_F(PreviewRunTest, ArreterOrFermerEndsThePreviewAndAnotherAperçuMeanwhileStartsNothing) {
+    TCleaningRun& run = main->CleaningRun;
+    auto pump = run.ScruteDossier1.ProcessMessages;
+    std::function<void()> once;
+    run.ScruteDossier1.ProcessMessages = [&] {
+        if (once && form->ListeApercu.RowCount() >= 1) {
+            auto act = once;
+            once = nullptr;
+            act();
+        }
+        pump();
+    };
+    struct {
+        const char* what;
+        std::function<void()> act;
+        bool visible;
+    } ways[] = {
+        {"Arrêter", [&] {
+             main->Apercu1Click();  // from the tray again: the preview goes on
+             Press(form->ButtonArreter);
+         }, true},
+        {"Fermer", [&] { Press(form->ButtonFermer); }, false},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.what);
+        once = w.act;
+        main->Apercu1Click();
+        EXPECT_FALSE(once);
+        EXPECT_FALSE(form->Previewing());
+        EXPECT_EQ(form->Visible(), w.visible);
+        // The walk ended there: the sweep never came.
+        EXPECT_EQ(RowOf("sweep\\x.tmp"), -1);
+        EXPECT_GE(form->RowCount(), 3);
+        EXPECT_EQ(form->LabelEtape.Caption(), "Aperçu arrêté : la liste est incomplète.");
+        EXPECT_TRUE(AllThere());
+    }
+}
+
+TEST_F(PreviewRunTest, ADamagedKeepListStopsThePreviewAndAnUnwritableJournalIsTold) {
+    // The keep-list cannot be read: the preview stops before it lists
+    // anything, and the error box says why, naming the file.
+    test::WriteAll(dir / "garder.txt", "\xFF\xFE");
+    win::Guarded([&] { main->Apercu1Click(); });
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].rfind("L'aperçu s'est arrêté : La liste des fichiers à garder " +
+                                   (dir / "garder.txt"),
+                               0),
+              0u)
+        << Boxes()[0];
+    EXPECT_EQ(form->RowCount(), 0);
+    EXPECT_FALSE(form->Previewing());
+    EXPECT_TRUE(form->Visible());
+    EXPECT_TRUE(AllThere());
+
+    // A journal that cannot be written does not stop the cleaning; it is
+    // told once, at the end.
+    ::DeleteFileA((dir / "garder.txt").c_str());
+    main->CleaningRun.JournalPath = dir / "absent\\balayo.log";
+    test::ShownBoxes().clear();
+    main->Apercu1Click();
+    Press(form->ButtonNettoyer);
+    EXPECT_FALSE(test::Exists(dir / "junk\\a.txt"));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].rfind("Le journal " + (dir / "absent\\balayo.log") + " n'a pas pu être écrit", 0),
+              0u)
+        << Boxes()[0];
+}
