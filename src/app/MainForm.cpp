@@ -3,6 +3,9 @@
 #include "app/CommandLine.h"
 #include "win/App.h"
 #include "win/Errors.h"
+#include "win/Files.h"
+
+#include <shlwapi.h>
 
 #include <new>
 
@@ -29,6 +32,33 @@ void SetUpLabel(win::TLabel& label, const win::TFontSpec& font) {
     label.SetAlignment(win::TAlignment::Center);
     label.SetTransparent(true);
     label.SetFont(font);
+}
+
+// The system's program for the file's type; for a type that has none (the
+// journal's ".log" on some systems), the program for ".txt" files, and at
+// worst the system's Notepad.
+bool OpenWithTextProgram(const std::string& path, DWORD& error) {
+    const std::wstring file = win::Widen(path);
+    auto result = reinterpret_cast<INT_PTR>(
+        ::ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result > 32) return true;
+    if (result != SE_ERR_NOASSOC && result != SE_ERR_ASSOCINCOMPLETE) {
+        error = result == SE_ERR_ACCESSDENIED ? ERROR_ACCESS_DENIED
+                : result == SE_ERR_OOM        ? ERROR_NOT_ENOUGH_MEMORY
+                                              : ERROR_FILE_NOT_FOUND;
+        return false;
+    }
+    wchar_t program[MAX_PATH * 2] = L"notepad.exe";
+    DWORD size = MAX_PATH * 2;
+    if (FAILED(::AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_EXECUTABLE, L".txt", L"open", program,
+                                   &size)))
+        ::lstrcpyW(program, L"notepad.exe");
+    const std::wstring quoted = L"\"" + file + L"\"";
+    result = reinterpret_cast<INT_PTR>(
+        ::ShellExecuteW(nullptr, L"open", program, quoted.c_str(), nullptr, SW_SHOWNORMAL));
+    if (result > 32) return true;
+    error = ERROR_NO_ASSOCIATION;
+    return false;
 }
 
 }  // namespace
@@ -72,10 +102,14 @@ TForm1::TForm1(std::string programFolder)
         {"Afficher Balayo", [this] { Afficherlafiche1Click(); }},
         {"Options...", [this] { Ouvrirlesoptions1Click(); }},
         {"Cacher Balayo", [this] { Cacher1Click(); }},
+        {"Aperçu...", [this] { Apercu1Click(); }},
         {"Nettoyer", [this] { Executer1Click(); }},
+        {"Journal...", [this] { Journal1Click(); }},
         {"Options avancées...", [this] { ConfigurerClick(); }},
         {"Quitter", [this] { Quitter2Click(); }},
     };
+
+    OpenTextFile = OpenWithTextProgram;
 
     CleaningRun.OnTextsChanged = [this] { ShowRunTexts(); };
     CleaningRun.OnKeepListIgnored = [](const std::vector<std::string>& lines) {
@@ -185,6 +219,28 @@ void TForm1::Cacher1Click() {
 void TForm1::Executer1Click() {
     CleaningRun.Options.OptionsConfirmed = true;
     Clean(TJournal::kByTray);
+}
+
+void TForm1::Apercu1Click() {
+    if (ShowPreview) ShowPreview();
+}
+
+std::string TForm1::JournalPath() const {
+    return CleaningRun.JournalPath.empty() ? TJournal::PathBeside(CleaningRun.OptionsPath)
+                                           : CleaningRun.JournalPath;
+}
+
+void TForm1::Journal1Click() {
+    const std::string path = JournalPath();
+    if (::GetFileAttributesW(win::Widen(path).c_str()) == INVALID_FILE_ATTRIBUTES) {
+        win::ShowMessage("Le journal " + path +
+                         " n'existe pas encore : il commence au premier nettoyage.");
+        return;
+    }
+    DWORD error = 0;
+    if (OpenTextFile && !OpenTextFile(path, error))
+        win::ShowMessage("Impossible d'ouvrir le journal " + path + " : " +
+                         win::SysErrorMessage(error));
 }
 
 void TForm1::ConfigurerClick() {

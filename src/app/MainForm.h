@@ -10,7 +10,9 @@
 //   confirmed options call;
 // - the advanced options window binds ShowAdvancedOptions, which the tray
 //   menu's "Options avancées..." calls;
-// - the advanced options window calls ChangeSkin.
+// - the advanced options window calls ChangeSkin;
+// - the preview window binds ShowPreview, which the tray menu's "Aperçu..."
+//   calls.
 #include "cleaning/CleaningRun.h"
 #include "components/ImgBtn.h"
 #include "components/TrayIcon.h"
@@ -68,6 +70,14 @@ public:
     // Shows the advanced options window without blocking the others (bound
     // by that window; the tray menu's "Options avancées..." calls it).
     std::function<void()> ShowAdvancedOptions;
+    // Shows the preview window and makes a preview (bound by that window;
+    // the tray menu's "Aperçu..." calls it).
+    std::function<void()> ShowPreview;
+    // Opens a text file with the system's program for text files; tests put
+    // their own. False, with the system's error code, when it could not.
+    std::function<bool(const std::string& path, DWORD& error)> OpenTextFile;
+    // The journal's file: the run's, or balayo.log beside its options file.
+    std::string JournalPath() const;
 
     // Creation: straightening, skin, centring, shape, showing.
     void FormCreate() override;
@@ -100,7 +110,9 @@ public:
     void Afficherlafiche1Click();  // "Afficher Balayo"
     void Ouvrirlesoptions1Click(); // "Options..."
     void Cacher1Click();           // "Cacher Balayo"
+    void Apercu1Click();           // "Aperçu..."
     void Executer1Click();         // "Nettoyer"
+    void Journal1Click();          // "Journal..."
     void ConfigurerClick();        // "Options avancées..."
     void Quitter2Click();          // "Quitter"
 

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/HelpForm.h"
 #include "app/MainForm.h"
+#include "app/PreviewWindow.h"
 #include "app/Unattended.h"
 #include "components/IECache.h"
 #include "options/Unit2.h"
@@ -83,6 +84,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // there.
     THelpForm formHelp(form1.ProgramFolder);
     app.CreateForm(formHelp);
+    // The preview window, which the tray menu's "Aperçu..." shows.
+    TFormApercu formApercu(form1);
+    app.CreateForm(formApercu);
 
     app.Run();
     return 0;

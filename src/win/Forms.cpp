@@ -11,10 +11,14 @@ namespace win {
 // TForm
 
 TForm::TForm(int left, int top, int width, int height)
+    : TForm(left, top, width, height, WS_POPUP, 0) {}
+
+TForm::TForm(int left, int top, int width, int height, DWORD style, DWORD exStyle)
     : color_(::GetSysColor(COLOR_BTNFACE)), brush_(::CreateSolidBrush(color_)) {
     Application().Initialize();
     WindowParams p;
-    p.Style = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    p.Style = style | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    p.ExStyle = exStyle;
     p.Left = left;
     p.Top = top;
     p.Width = width;
@@ -347,6 +351,13 @@ LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         if (TWinControl* c = WinControlOf(reinterpret_cast<HWND>(lp)))
             c->Command(reinterpret_cast<HWND>(lp), HIWORD(wp));
         return 0;
+    case WM_NOTIFY: {
+        const NMHDR& n = *reinterpret_cast<const NMHDR*>(lp);
+        LRESULT result = 0;
+        if (TWinControl* c = WinControlOf(n.hwndFrom))
+            if (c->Notify(n, result)) return result;
+        break;
+    }
     case WM_CTLCOLORSTATIC: case WM_CTLCOLORBTN: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX:
         if (TWinControl* c = WinControlOf(reinterpret_cast<HWND>(lp))) {
             if (HBRUSH b = c->ControlColor(reinterpret_cast<HDC>(wp)))

@@ -48,6 +48,9 @@ class TForm : public TWindow {
 public:
     // A window without border, at its designed place and size, hidden.
     TForm(int left, int top, int width, int height);
+    // A window of the system's own kind with these styles (a caption, a
+    // sizing border...), at its place and size, hidden.
+    TForm(int left, int top, int width, int height, DWORD style, DWORD exStyle);
     ~TForm() override;
 
     int Left() const;
@@ -220,6 +223,9 @@ public:
     virtual bool Owns(HWND hwnd) const { return hwnd == hwnd_; }
     // A notification from the control's window (or one of its own children).
     virtual void Command(HWND, WORD) {}
+    // A WM_NOTIFY from the control's window: true when the control handled
+    // it, its answer in `result`.
+    virtual bool Notify(const NMHDR&, LRESULT&) { return false; }
     // Sets the colours of the control's text and background and gives the
     // brush to paint with.
     virtual HBRUSH ControlColor(HDC dc);

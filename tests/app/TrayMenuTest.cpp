@@ -126,7 +126,8 @@ TEST_F(TrayMenuTest, TheIconIsInTheTrayFromTheFirstShowingWithItsTipAndMenu) {
     EXPECT_EQ(form->TrayIcon1.ToolTip(), "Balayo 2001");
     EXPECT_EQ(form->TrayIcon1.PopupMenu, &form->PopupMenu1);
     EXPECT_EQ(Captions(form->PopupMenu1),
-              (std::vector<std::string>{"Afficher Balayo", "Options...", "Cacher Balayo", "Nettoyer",
+              (std::vector<std::string>{"Afficher Balayo", "Options...", "Cacher Balayo",
+                                        "Aperçu...", "Nettoyer", "Journal...",
                                         "Options avancées...", "Quitter"}));
     // No start-up run without "inv".
     EXPECT_EQ(log, std::vector<std::string>{"shown"});
@@ -196,6 +197,14 @@ TEST_F(TrayMenuTest, EachMenuItemDoesItsCommand) {
     choose("Options avancées...");
     EXPECT_EQ(log, std::vector<std::string>{"advanced"});
 
+    // Until the preview window binds it, "Aperçu..." does nothing.
+    log.clear();
+    choose("Aperçu...");
+    form->ShowPreview = [this] { log.push_back("preview"); };
+    choose("Aperçu...");
+    EXPECT_EQ(log, std::vector<std::string>{"preview"});
+    EXPECT_FALSE(CleanOptions.OptionsConfirmed);
+
     // Options never validated: "Nettoyer" confirms them and cleans, where
     // the start button would have asked for the options.
     log.clear();
@@ -209,6 +218,56 @@ TEST_F(TrayMenuTest, EachMenuItemDoesItsCommand) {
     EXPECT_TRUE(::IsWindow(form->Handle()));
     win::Application().ProcessMessages();
     EXPECT_TRUE(win::Application().Terminated);
+}
+
+TEST_F(TrayMenuTest, JournalOpensTheRunsJournalWithTheProgramForTextFiles) {
+    Create();
+    std::vector<std::string> opened;
+    DWORD failure = 0;
+    form->OpenTextFile = [&](const std::string& path, DWORD& error) {
+        opened.push_back(path);
+        error = failure;
+        return failure == 0;
+    };
+    auto journal = [&] {
+        test::ShownBoxes().clear();
+        for (const auto& item : form->PopupMenu1.Items)
+            if (item.Caption == "Journal...") item.OnClick();
+    };
+    // Beside the options file unless the run says where.
+    const std::string beside = dir / "balayo.log";
+    EXPECT_EQ(form->JournalPath(), beside);
+
+    struct {
+        const char* what;
+        std::string runPath, file;  // the run's JournalPath, the file that is there
+        DWORD failure;
+        std::vector<std::string> opened;
+        std::string box;
+    } cases[] = {
+        {"no journal yet", "", "", 0, {},
+         "Le journal " + beside + " n'existe pas encore : il commence au premier nettoyage."},
+        {"beside the options", "", beside, 0, {beside}, ""},
+        {"where the run says", dir / "ailleurs.log", dir / "ailleurs.log", 0, {dir / "ailleurs.log"}, ""},
+        {"no program to open it", "", beside, ERROR_NO_ASSOCIATION, {beside},
+         "Impossible d'ouvrir le journal " + beside + " : "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::DeleteFileA(beside.c_str());
+        if (!c.file.empty()) test::WriteAll(c.file, "x\r\n");
+        form->CleaningRun.JournalPath = c.runPath;
+        failure = c.failure;
+        opened.clear();
+        journal();
+        EXPECT_EQ(opened, c.opened);
+        if (c.box.empty()) {
+            EXPECT_TRUE(test::ShownBoxes().empty());
+        } else {
+            ASSERT_EQ(test::ShownBoxes().size(), 1u);
+            EXPECT_EQ(test::ShownBoxes()[0].text.rfind(c.box, 0), 0u) << test::ShownBoxes()[0].text;
+        }
+    }
 }
 
 TEST_F(TrayMenuTest, WithInvEveryShowingCleansAtTheLeftEdgeWithoutTheIcon) {

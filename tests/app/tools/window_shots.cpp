@@ -16,6 +16,7 @@
 // its own.
 #include "app/HelpForm.h"
 #include "app/MainForm.h"
+#include "app/PreviewWindow.h"
 #include "options/Unit2.h"
 #include "system/Unit6.h"
 #include "win/App.h"
@@ -130,6 +131,41 @@ std::string NumberOf(int n) {
     return buf;
 }
 
+// What the preview window shows when the run's preview finds nothing to
+// show (a list made by hand, in the run's order).
+void ShowSampleList(TFormApercu& form) {
+    TPreviewList& list = form.List;
+    list.Clear();
+    auto add = [&](const char* step, const std::wstring& path, int64_t size,
+                   TPreviewKind kind = TPreviewKind::File) {
+        TPreviewLine line;
+        line.Kind = kind;
+        line.Step = list.StepIndex(step);
+        line.Path = L"\\\\?\\" + path;
+        line.Text = path;
+        line.Size = size;
+        list.Lines.push_back(line);
+    };
+    const std::wstring cache = L"C:\\users\\marie\\Temporary Internet Files\\";
+    add("Suppression du cache Internet Explorer", cache + L"Content.IE5\\A1B2\\logo[1].gif", 4711);
+    add("Suppression du cache Internet Explorer", cache + L"Content.IE5\\A1B2\\page[2].htm", 35120);
+    add("Suppression du cache Internet Explorer", cache + L"Content.IE5\\C3D4\\style[1].css", 9800);
+    add("Suppression des cookies", L"C:\\users\\marie\\Cookies\\marie@exemple[1].txt", 312);
+    add("Suppression des fichiers temporaires", L"C:\\users\\marie\\Temp\\~DF12A4.tmp", 65536);
+    add("Suppression des fichiers temporaires", L"C:\\users\\marie\\Temp\\installation.log", 1843200);
+    add("Recherche des fichiers *.tmp;*.bak", L"C:\\Documents\\rapport.bak", 220160);
+    add("Recherche des fichiers *.tmp;*.bak", L"C:\\Jeux\\partie.tmp", 2048);
+    TPreviewLine typed;
+    typed.Kind = TPreviewKind::Trace;
+    typed.Step = list.StepIndex(kStepTypedUrls);
+    typed.Text = L"Adresses tapées dans Internet Explorer";
+    typed.Size = 12;
+    typed.Trace = TTraceStep::TypedUrls;
+    list.Lines.push_back(typed);
+    list.Lines[5].Checked = false;
+    form.ShowList();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,6 +268,21 @@ int main(int argc, char** argv) {
             main.CleaningRun.OnTextsChanged = show;
         }
         main.ChangeSkin(0);
+
+        // The preview window (the system's own kind of window, no skin),
+        // with what a preview of the run's folders finds.
+        TFormApercu formApercu(main);
+        formApercu.SettingsPath = program + "apercu.ini";
+        app.CreateForm(formApercu);
+        for (const char* t : targets) WriteFile(program + "run\\" + t + "\\a.txt", "a");
+        for (const char* p : {"a.tmp", "a.bak", "a.log"}) WriteFile(program + "sweep\\" + p, "a");
+        WriteFile(program + "options.ini", options);
+        only(main);
+        main.Hide();
+        formApercu.ShowPreview();
+        if (formApercu.List.Lines.empty()) ShowSampleList(formApercu);
+        shooter.Shoot(formApercu.Handle(), "preview");
+        formApercu.ButtonFermerClick();
     }
 
     // A skin whose picture is missing: the main window, cut short in its

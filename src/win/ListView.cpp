@@ -1,0 +1,347 @@
+#include "win/ListView.h"
+
+#include "win/Errors.h"
+#include "win/Handle.h"
+
+#include <algorithm>
+
+namespace win {
+
+namespace {
+
+// A hit on the box itself: a row selected whole may answer "on the item"
+// (box, icon and label at once) anywhere along it.
+bool OnBox(UINT flags) {
+    return (flags & LVHT_ONITEM) == LVHT_ONITEMSTATEICON;
+}
+
+void InitCommonControlClasses() {
+    static bool done = false;
+    if (done) return;
+    INITCOMMONCONTROLSEX icc = {};
+    icc.dwSize = sizeof icc;
+    icc.dwICC = ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES;
+    done = ::InitCommonControlsEx(&icc) != FALSE;
+}
+
+// The check boxes' pictures: a cleared box and a ticked one, in the
+// system's classic drawing, on a masked background so that a selected row's
+// colour shows around them.
+HIMAGELIST MakeCheckImages() {
+    const int size = ::GetSystemMetrics(SM_CXSMICON);
+    HIMAGELIST images = ::ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 2, 0);
+    if (!images) return nullptr;
+    const COLORREF key = RGB(255, 0, 255);
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    for (UINT state : {0u, static_cast<UINT>(DFCS_CHECKED)}) {
+        UniqueBitmap bitmap(::CreateCompatibleBitmap(screen, size, size));
+        HGDIOBJ old = ::SelectObject(dc, bitmap.get());
+        RECT all = {0, 0, size, size};
+        UniqueBrush back(::CreateSolidBrush(key));
+        ::FillRect(dc, &all, back.get());
+        const int box = size - 3;
+        RECT r = {(size - box) / 2, (size - box) / 2, (size - box) / 2 + box, (size - box) / 2 + box};
+        ::DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | state);
+        ::SelectObject(dc, old);
+        ::ImageList_AddMasked(images, bitmap.get(), key);
+    }
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    return images;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TListView
+
+TListView::TListView(TForm& parent, int left, int top, int width, int height)
+    : TWinControl(parent, (InitCommonControlClasses(), WC_LISTVIEWA),
+                  WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
+                  WS_EX_CLIENTEDGE, left, top, width, height) {
+    // Notifications in Unicode: the cells' text is lent as it is kept.
+    ::SendMessageW(hwnd_, CCM_SETUNICODEFORMAT, TRUE, 0);
+    const DWORD ex = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_HEADERDRAGDROP;
+    ::SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, ex, ex);
+}
+
+void TListView::AddColumn(const std::wstring& caption, int width, bool alignRight) {
+    LVCOLUMNW c = {};
+    c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+    // The first column of a list view is always left-aligned.
+    c.fmt = alignRight && columns_ > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    c.cx = width;
+    c.pszText = const_cast<wchar_t*>(caption.c_str());
+    c.iSubItem = columns_;
+    if (::SendMessageW(hwnd_, LVM_INSERTCOLUMNW, columns_, reinterpret_cast<LPARAM>(&c)) < 0)
+        RaiseLastOSError();
+    ++columns_;
+}
+
+int TListView::ColumnWidth(int column) const {
+    return static_cast<int>(::SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, column, 0));
+}
+
+void TListView::SetColumnWidth(int column, int width) {
+    ::SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(width, 0));
+}
+
+void TListView::SetRowCount(int count) {
+    ::SendMessageW(hwnd_, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+}
+
+int TListView::RowCount() const {
+    return static_cast<int>(::SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0));
+}
+
+void TListView::EnableCheckBoxes() {
+    if (checkBoxes_) return;
+    // The list owns the pictures from here on and frees them with itself.
+    if (HIMAGELIST images = MakeCheckImages())
+        ::SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(images));
+    // The state pictures are the owner's: the list asks for them with the
+    // text.
+    ::SendMessageW(hwnd_, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
+    checkBoxes_ = true;
+}
+
+void TListView::SetSortArrow(int column, bool ascending) {
+    HWND header = reinterpret_cast<HWND>(::SendMessageW(hwnd_, LVM_GETHEADER, 0, 0));
+    if (!header) return;
+    for (int i = 0; i < columns_; ++i) {
+        HDITEMW item = {};
+        item.mask = HDI_FORMAT;
+        if (!::SendMessageW(header, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(&item))) continue;
+        item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (i == column) item.fmt |= ascending ? HDF_SORTUP : HDF_SORTDOWN;
+        ::SendMessageW(header, HDM_SETITEMW, i, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+std::vector<int> TListView::SelectedRows() const {
+    std::vector<int> rows;
+    int i = -1;
+    while ((i = static_cast<int>(
+                ::SendMessageW(hwnd_, LVM_GETNEXTITEM, i, MAKELPARAM(LVNI_SELECTED, 0)))) >= 0)
+        rows.push_back(i);
+    return rows;
+}
+
+void TListView::SelectRow(int row, bool selected) {
+    LVITEMW item = {};
+    item.stateMask = LVIS_SELECTED;
+    item.state = selected ? LVIS_SELECTED : 0;
+    ::SendMessageW(hwnd_, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+}
+
+void TListView::ClearSelection() {
+    SelectRow(-1, false);
+}
+
+int TListView::FocusedRow() const {
+    return static_cast<int>(::SendMessageW(hwnd_, LVM_GETNEXTITEM, -1, MAKELPARAM(LVNI_FOCUSED, 0)));
+}
+
+int TListView::TopRow() const {
+    return static_cast<int>(::SendMessageW(hwnd_, LVM_GETTOPINDEX, 0, 0));
+}
+
+void TListView::EnsureVisible(int row) {
+    ::SendMessageW(hwnd_, LVM_ENSUREVISIBLE, row, FALSE);
+}
+
+void TListView::Redraw() {
+    ::InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+bool TListView::CheckBoxPoint(int row, POINT& at) const {
+    RECT bounds = {};
+    bounds.left = LVIR_BOUNDS;
+    if (!::SendMessageW(hwnd_, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds)))
+        return false;
+    // The box lies at the row's left end; its exact place depends on the
+    // system's margins, so the list itself is asked.
+    const int y = (bounds.top + bounds.bottom) / 2;
+    for (int x = bounds.left; x < bounds.left + 64; ++x) {
+        LVHITTESTINFO hit = {};
+        hit.pt = {x, y};
+        if (::SendMessageW(hwnd_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == row &&
+            OnBox(hit.flags)) {
+            // The middle of the box: from here to its right edge.
+            int right = x;
+            for (;; ++right) {
+                LVHITTESTINFO next = {};
+                next.pt = {right + 1, y};
+                if (::SendMessageW(hwnd_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&next)) != row ||
+                    !OnBox(next.flags) || right > x + 64)
+                    break;
+            }
+            at = {(x + right) / 2, y};
+            return true;
+        }
+    }
+    return false;
+}
+
+void TListView::FontChanged(HFONT font) {
+    TWinControl::FontChanged(font);
+    TFontSpec bold = Font();
+    bold.Bold = true;
+    bold_ = CreateFontOf(bold);
+}
+
+LRESULT TListView::CustomDraw(NMLVCUSTOMDRAW& draw) {
+    switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return OnRowBold ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+    case CDDS_ITEMPREPAINT:
+        if (OnRowBold && bold_ && OnRowBold(static_cast<int>(draw.nmcd.dwItemSpec))) {
+            ::SelectObject(draw.nmcd.hdc, bold_.get());
+            return CDRF_NEWFONT;
+        }
+        return CDRF_DODEFAULT;
+    }
+    return CDRF_DODEFAULT;
+}
+
+void TListView::GetDisplayInfo(NMLVDISPINFOW& info) {
+    LVITEMW& item = info.item;
+    if (item.mask & LVIF_TEXT) {
+        const wchar_t* text = OnCellText ? OnCellText(item.iItem, item.iSubItem) : nullptr;
+        item.pszText = const_cast<wchar_t*>(text ? text : L"");
+    }
+    if ((item.mask & LVIF_STATE) && checkBoxes_) {
+        const TCheck check = OnCheckState ? OnCheckState(item.iItem) : TCheck::None;
+        const UINT image = check == TCheck::None ? 0 : check == TCheck::Cleared ? 1 : 2;
+        item.state = (item.state & ~LVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(image);
+        item.stateMask |= LVIS_STATEIMAGEMASK;
+    }
+}
+
+void TListView::GetDisplayInfoA(NMLVDISPINFOA& info) {
+    // A list that asks in ANSI after all: the same answers, narrowed.
+    LVITEMA& item = info.item;
+    if (item.mask & LVIF_TEXT) {
+        const wchar_t* text = OnCellText ? OnCellText(item.iItem, item.iSubItem) : nullptr;
+        narrow_.clear();
+        if (text && *text) {
+            const int n = ::WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+            narrow_.resize(n > 0 ? static_cast<size_t>(n) : 1);
+            ::WideCharToMultiByte(CP_ACP, 0, text, -1, &narrow_[0], n, nullptr, nullptr);
+        }
+        item.pszText = const_cast<char*>(narrow_.c_str());
+    }
+    if ((item.mask & LVIF_STATE) && checkBoxes_) {
+        const TCheck check = OnCheckState ? OnCheckState(item.iItem) : TCheck::None;
+        const UINT image = check == TCheck::None ? 0 : check == TCheck::Cleared ? 1 : 2;
+        item.state = (item.state & ~LVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(image);
+        item.stateMask |= LVIS_STATEIMAGEMASK;
+    }
+}
+
+bool TListView::Notify(const NMHDR& n, LRESULT& result) {
+    switch (n.code) {
+    case LVN_GETDISPINFOW:
+        GetDisplayInfo(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&n)));
+        result = 0;
+        return true;
+    case LVN_GETDISPINFOA:
+        GetDisplayInfoA(*reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(&n)));
+        result = 0;
+        return true;
+    case NM_CUSTOMDRAW:
+        result = CustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&n)));
+        return true;
+    case LVN_ODFINDITEMW:
+    case LVN_ODFINDITEMA:
+        // Typing a row's first letters finds nothing: Space is the check
+        // boxes' key, not a search.
+        result = -1;
+        return true;
+    case LVN_COLUMNCLICK: {
+        const auto& lv = reinterpret_cast<const NMLISTVIEW&>(n);
+        if (OnColumnClick) OnColumnClick(lv.iSubItem);
+        result = 0;
+        return true;
+    }
+    case NM_CLICK:
+    case NM_DBLCLK: {
+        // Every click on a box turns it, the second of a double click too.
+        if (!checkBoxes_ || !OnToggle) return false;
+        const auto& click = reinterpret_cast<const NMITEMACTIVATE&>(n);
+        LVHITTESTINFO hit = {};
+        hit.pt = click.ptAction;
+        const int row =
+            static_cast<int>(::SendMessageW(hwnd_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+        if (row >= 0 && OnBox(hit.flags) &&
+            (!OnCheckState || OnCheckState(row) != TCheck::None))
+            OnToggle({row});
+        result = 0;
+        return true;
+    }
+    case LVN_KEYDOWN: {
+        const auto& key = reinterpret_cast<const NMLVKEYDOWN&>(n);
+        if (key.wVKey != VK_SPACE || !checkBoxes_ || !OnToggle) return false;
+        // The focused row comes first: its state decides for all.
+        std::vector<int> rows = SelectedRows();
+        const int focused = FocusedRow();
+        auto at = std::find(rows.begin(), rows.end(), focused);
+        if (at != rows.end())
+            std::rotate(rows.begin(), at, at + 1);
+        else if (rows.empty() && focused >= 0)
+            rows.push_back(focused);
+        if (!rows.empty()) OnToggle(rows);
+        result = 0;
+        return true;
+    }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// TTabControl
+
+TTabControl::TTabControl(TForm& parent, int left, int top, int width, int height)
+    : TWinControl(parent, (InitCommonControlClasses(), WC_TABCONTROLA),
+                  WS_VISIBLE | WS_TABSTOP | TCS_TABS | TCS_FOCUSONBUTTONDOWN, 0, left, top, width,
+                  height) {
+    ::SendMessageW(hwnd_, CCM_SETUNICODEFORMAT, TRUE, 0);
+}
+
+void TTabControl::AddTab(const std::wstring& caption) {
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<wchar_t*>(caption.c_str());
+    if (::SendMessageW(hwnd_, TCM_INSERTITEMW, TabCount(), reinterpret_cast<LPARAM>(&item)) < 0)
+        RaiseLastOSError();
+}
+
+int TTabControl::TabCount() const {
+    return static_cast<int>(::SendMessageW(hwnd_, TCM_GETITEMCOUNT, 0, 0));
+}
+
+int TTabControl::TabIndex() const {
+    return static_cast<int>(::SendMessageW(hwnd_, TCM_GETCURSEL, 0, 0));
+}
+
+void TTabControl::SetTabIndex(int index) {
+    ::SendMessageW(hwnd_, TCM_SETCURSEL, index, 0);
+    if (OnChange) OnChange();
+}
+
+int TTabControl::StripHeight() const {
+    RECT r = {};
+    if (!::SendMessageW(hwnd_, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r))) return 24;
+    // The tabs, and the page's top border under them.
+    return r.bottom + 3;
+}
+
+bool TTabControl::Notify(const NMHDR& n, LRESULT& result) {
+    if (n.code != TCN_SELCHANGE) return false;
+    if (OnChange) OnChange();
+    result = 0;
+    return true;
+}
+
+}  // namespace win

@@ -1,0 +1,107 @@
+#pragma once
+// The system's list view and tab control, for the windows of the system's own
+// kind (the preview window).
+//
+// The list view is virtual (LVS_OWNERDATA): it holds no items, only their
+// count, and asks for the text of each cell it draws. So a list of a hundred
+// thousand lines costs nothing to fill and draws as fast as a short one. Its
+// text is wide: the control is switched to Unicode notifications, and a cell's
+// text is lent to it straight from its owner's strings.
+#include "win/Forms.h"
+#include "win/Win.h"
+
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace win {
+
+class TListView : public TWinControl {
+public:
+    TListView(TForm& parent, int left, int top, int width, int height);
+
+    // Adds a column at the right.
+    void AddColumn(const std::wstring& caption, int width, bool alignRight = false);
+    int ColumnCount() const { return columns_; }
+    int ColumnWidth(int column) const;
+    void SetColumnWidth(int column, int width);
+
+    // The number of rows. The rows on display are asked for again; the
+    // scroll position and the selection stay where they are.
+    void SetRowCount(int count);
+    int RowCount() const;
+
+    // The text of a cell, asked for as the list draws it. The text returned
+    // must stay as it is until the owner is asked again.
+    std::function<const wchar_t*(int row, int column)> OnCellText;
+
+    // Check boxes, drawn by the owner's answer for each row: the list shows
+    // none, a cleared or a ticked box (OnCheckState), and a click on the box
+    // or Space on the selected rows calls OnToggle (the focused row first);
+    // the owner changes their state and the list draws them again.
+    enum class TCheck { None, Cleared, Ticked };
+    void EnableCheckBoxes();
+    std::function<TCheck(int row)> OnCheckState;
+    std::function<void(const std::vector<int>& rows)> OnToggle;
+
+    // Rows drawn in bold (totals, say).
+    std::function<bool(int row)> OnRowBold;
+
+    // A click on a column's header.
+    std::function<void(int column)> OnColumnClick;
+    // Shows the sort arrow on one column's header (none on the others); -1
+    // for none.
+    void SetSortArrow(int column, bool ascending);
+
+    std::vector<int> SelectedRows() const;
+    void SelectRow(int row, bool selected);
+    void ClearSelection();
+    int FocusedRow() const;
+    // The first row on display.
+    int TopRow() const;
+    void EnsureVisible(int row);
+    // Draws the rows on display again.
+    void Redraw();
+
+    // Where the check box of a row is, in the list's coordinates (for who
+    // clicks it); false when the row is not on display.
+    bool CheckBoxPoint(int row, POINT& at) const;
+
+    bool Notify(const NMHDR& n, LRESULT& result) override;
+
+protected:
+    int SystemColorIndex() const override { return COLOR_WINDOW; }
+    void FontChanged(HFONT font) override;
+
+private:
+    void GetDisplayInfo(NMLVDISPINFOW& info);
+    LRESULT CustomDraw(NMLVCUSTOMDRAW& draw);
+    void GetDisplayInfoA(NMLVDISPINFOA& info);
+    int columns_ = 0;
+    bool checkBoxes_ = false;
+    std::string narrow_;  // the last text given to a list that asked in ANSI
+    UniqueFont bold_;     // the list's font in bold
+};
+
+class TTabControl : public TWinControl {
+public:
+    TTabControl(TForm& parent, int left, int top, int width, int height);
+
+    void AddTab(const std::wstring& caption);
+    int TabCount() const;
+    int TabIndex() const;
+    // Selects a tab; as a click would, OnChange follows.
+    void SetTabIndex(int index);
+    std::function<void()> OnChange;
+
+    // The height that shows the row of tabs: the control is used as a strip
+    // of tabs above the pages, whose controls lie on the form itself, in its
+    // colour, rather than over the control's own page.
+    int StripHeight() const;
+
+    bool Notify(const NMHDR& n, LRESULT& result) override;
+};
+
+}  // namespace win

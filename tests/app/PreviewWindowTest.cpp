@@ -1,0 +1,931 @@
+#include "app/MainForm.h"
+#include "app/PreviewWindow.h"
+#include "support/SkinFixture.h"
+#include "support/TestSupport.h"
+#include "support/WindowTest.h"
+#include "win/App.h"
+#include "win/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One line of a preview, as a test writes it.
+struct Line {
+    const char* step;
+    TPreviewKind kind;
+    std::wstring text;  // a path (made a "\\?\" path for files and folders) or what a trace clears
+    int64_t size;
+    TTraceStep trace = TTraceStep::None;
+};
+
+// What a row of the list shows: its three cells and its box ("x" ticked,
+// "o" cleared, "" none).
+struct Row {
+    std::wstring etape, fichier, taille;
+    std::string box;
+    bool operator==(const Row& o) const {
+        return etape == o.etape && fichier == o.fichier && taille == o.taille && box == o.box;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Row& r) {
+    return os << win::NarrowUtf8(r.etape) << " | " << win::NarrowUtf8(r.fichier) << " | "
+              << win::NarrowUtf8(r.taille) << " | " << r.box;
+}
+
+const char* const kCache = TCleaningRun::StepCaptions[0];  // "Suppression du cache..."
+const char* const kTemp = TCleaningRun::StepCaptions[4];   // "Suppression des fichiers temporaires"
+
+// A preview of each kind of line: two steps of files (one with a temporary
+// subfolder), three trace steps (a count of values, one entry, a count not
+// known).
+std::vector<Line> SampleLines() {
+    return {
+        {kCache, TPreviewKind::File, L"C:\\cache\\b.gif", 4711},
+        {kCache, TPreviewKind::File, L"C:\\cache\\a.htm", 35120},
+        {kTemp, TPreviewKind::File, L"C:\\temp\\x.tmp", 2048},
+        {kTemp, TPreviewKind::Folder, L"C:\\temp\\sub", 3 * 1024 * 1024},
+        {kStepTypedUrls, TPreviewKind::Trace, L"Adresses tapées dans Internet Explorer", 12,
+         TTraceStep::TypedUrls},
+        {kStepUrlCache, TPreviewKind::Trace, L"Entrées du cache des URL", 1, TTraceStep::UrlCache},
+        {kStepHistoryStore, TPreviewKind::Trace, L"Historique des URL", -1,
+         TTraceStep::HistoryStore},
+    };
+}
+
+class PreviewWindowTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        test::MakeSkinFolder(dir.Path());
+        main = std::make_unique<TForm1>(folder);
+        TCleaningRun& run = main->CleaningRun;
+        run.OptionsPath = dir / "options.ini";
+        run.KeepListPath = dir / "garder.txt";
+        run.JournalPath = dir / "balayo.log";
+        run.SweepRoot = dir / "sweep";
+        run.OnTraceSteps = [](TCleaningRun&) {};
+        main->TrayIcon1.ShellNotify = [](DWORD, TNotifyIconData*) { return TRUE; };
+        win::Application().CreateForm(*main);
+        Make();
+    }
+    void TearDown() override {
+        form.reset();
+        main.reset();
+        WindowTest::TearDown();
+    }
+
+    void Make() {
+        form.reset();
+        form = std::make_unique<TFormApercu>(*main);
+        win::Application().CreateForm(*form);
+        form->AskSaveFile = [this](std::wstring& file) {
+            asked.push_back("save " + win::Narrow(file));
+            if (answer.empty()) return false;
+            file = win::Widen(answer);
+            return true;
+        };
+        form->AskFolder = [this](std::wstring& f) {
+            asked.push_back("folder");
+            if (answer.empty()) return false;
+            f = win::Widen(answer);
+            return true;
+        };
+        form->AskFile = [this](std::wstring& f) {
+            asked.push_back("file");
+            if (answer.empty()) return false;
+            f = win::Widen(answer);
+            return true;
+        };
+    }
+
+    void Fill(const std::vector<Line>& lines) {
+        TPreviewList& list = form->List;
+        list.Clear();
+        for (const Line& l : lines) {
+            TPreviewLine line;
+            line.Kind = l.kind;
+            line.Step = list.StepIndex(l.step);
+            line.Text = l.text;
+            if (l.kind != TPreviewKind::Trace) line.Path = win::WithLongPrefix(l.text);
+            line.Size = l.size;
+            line.Trace = l.trace;
+            list.Lines.push_back(line);
+        }
+        form->ShowList();
+    }
+
+    HWND ListHandle() const { return form->ListeApercu.Handle(); }
+
+    // What the list view shows, asked of the list view itself.
+    std::wstring Text(HWND list, int row, int column) const {
+        wchar_t buf[1024] = {};
+        LVITEMW item = {};
+        item.iSubItem = column;
+        item.pszText = buf;
+        item.cchTextMax = 1024;
+        ::SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+        return buf;
+    }
+    std::string Box(int row) const {
+        const UINT state = static_cast<UINT>(
+            ::SendMessageW(ListHandle(), LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK));
+        switch (state >> 12) {
+        case 1: return "o";
+        case 2: return "x";
+        }
+        return "";
+    }
+    std::vector<Row> Rows() const {
+        std::vector<Row> rows;
+        const int n = static_cast<int>(::SendMessageW(ListHandle(), LVM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i)
+            rows.push_back({Text(ListHandle(), i, 0), Text(ListHandle(), i, 1),
+                            Text(ListHandle(), i, 2), Box(i)});
+        return rows;
+    }
+    // The second column of every row: the order of the list at a glance.
+    std::vector<std::wstring> Files() const {
+        std::vector<std::wstring> v;
+        for (const Row& r : Rows()) v.push_back(r.fichier);
+        return v;
+    }
+
+    static void Press(win::TButton& button) {
+        ::SendMessageA(button.Handle(), BM_CLICK, 0, 0);
+    }
+    // Selects the rows, the first with the focus.
+    void Select(std::initializer_list<int> rows) {
+        form->ListeApercu.ClearSelection();
+        for (int r : rows) form->ListeApercu.SelectRow(r, true);
+        if (rows.size() == 0) return;
+        LVITEMW item = {};
+        item.stateMask = LVIS_FOCUSED;
+        item.state = LVIS_FOCUSED;
+        ::SendMessageW(ListHandle(), LVM_SETITEMSTATE, *rows.begin(), reinterpret_cast<LPARAM>(&item));
+    }
+    // A key as the keyboard gives it: through the message loop.
+    void Key(HWND target, WPARAM key) {
+        ::PostMessageW(target, WM_KEYDOWN, key, 0);
+        ::PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+        win::Application().ProcessMessages();
+    }
+
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> v;
+        for (const test::ShownBox& b : test::ShownBoxes()) v.push_back(b.text);
+        return v;
+    }
+
+    // The keep-list's file, read as the run reads it.
+    std::vector<std::string> Kept() const {
+        TKeepList keep;
+        EXPECT_TRUE(keep.Load(dir / "garder.txt"));
+        std::vector<std::string> v;
+        for (const auto& e : keep.Entries())
+            v.push_back((e.Kind == TKeepList::TKind::Folder ? "dossier "
+                         : e.Kind == TKeepList::TKind::File ? "fichier "
+                                                            : "motif ") +
+                        e.Text);
+        return v;
+    }
+    std::vector<std::wstring> KeepRows() const {
+        std::vector<std::wstring> v;
+        HWND list = form->ListeGarder.Handle();
+        const int n = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) v.push_back(Text(list, i, 0) + L" " + Text(list, i, 1));
+        return v;
+    }
+
+    std::unique_ptr<TForm1> main;
+    std::unique_ptr<TFormApercu> form;
+    std::vector<std::string> asked;
+    std::string answer;  // what the dialogs answer; empty: cancelled
+};
+
+RECT ChildRect(HWND child) {
+    RECT r;
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(HWND_DESKTOP, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+}  // namespace
+
+TEST_F(PreviewWindowTest, IsANormalWindowOfTheSystemInFrenchWithTwoTabs) {
+    EXPECT_FALSE(form->Visible());
+    const LONG style = ::GetWindowLongA(form->Handle(), GWL_STYLE);
+    EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+    EXPECT_FALSE(style & WS_POPUP);
+    char title[128] = {};
+    ::GetWindowTextA(form->Handle(), title, sizeof title);
+    EXPECT_STREQ(title, "Aperçu du nettoyage - Balayo 2001");
+
+    std::vector<std::wstring> tabs;
+    for (int i = 0; i < form->Onglets.TabCount(); ++i) {
+        wchar_t buf[64] = {};
+        TCITEMW item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = buf;
+        item.cchTextMax = 64;
+        ::SendMessageW(form->Onglets.Handle(), TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+        tabs.push_back(buf);
+    }
+    EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Aperçu", L"Toujours garder"}));
+
+    auto columns = [](HWND list, int n) {
+        std::vector<std::wstring> v;
+        for (int i = 0; i < n; ++i) {
+            wchar_t buf[64] = {};
+            LVCOLUMNW c = {};
+            c.mask = LVCF_TEXT;
+            c.pszText = buf;
+            c.cchTextMax = 64;
+            ::SendMessageW(list, LVM_GETCOLUMNW, i, reinterpret_cast<LPARAM>(&c));
+            v.push_back(buf);
+        }
+        return v;
+    };
+    EXPECT_EQ(columns(ListHandle(), 3), (std::vector<std::wstring>{L"Étape", L"Fichier", L"Taille"}));
+    EXPECT_EQ(columns(form->ListeGarder.Handle(), 2),
+              (std::vector<std::wstring>{L"Genre", L"Élément"}));
+    const LONG listStyle = ::GetWindowLongA(ListHandle(), GWL_STYLE);
+    EXPECT_EQ(listStyle & (LVS_REPORT | LVS_OWNERDATA), LVS_REPORT | LVS_OWNERDATA);
+
+    struct {
+        win::TButton& button;
+        const char* caption;
+    } buttons[] = {
+        {form->ButtonArreter, "Arrêter"},
+        {form->ButtonNettoyer, "Nettoyer la sélection"},
+        {form->ButtonGarder, "Toujours garder"},
+        {form->ButtonEnregistrer, "Enregistrer la liste..."},
+        {form->ButtonFermer, "Fermer"},
+        {form->ButtonAjouterDossier, "Ajouter un dossier..."},
+        {form->ButtonAjouterFichier, "Ajouter un fichier..."},
+        {form->ButtonAjouterMotif, "Ajouter un motif"},
+        {form->ButtonRetirer, "Retirer"},
+    };
+    for (const auto& b : buttons) EXPECT_EQ(b.button.Caption(), b.caption);
+
+    // Nothing to act on before a preview; no stop without one under way.
+    EXPECT_FALSE(form->ButtonArreter.Visible());
+    EXPECT_FALSE(form->ButtonNettoyer.Enabled());
+    EXPECT_FALSE(form->ButtonGarder.Enabled());
+    EXPECT_FALSE(form->ButtonEnregistrer.Enabled());
+}
+
+TEST_F(PreviewWindowTest, EveryControlOfEachTabFitsTheWindowAtEverySize) {
+    form->Show();
+    const SIZE sizes[] = {{640, 360}, {780, 540}, {1000, 740}, {300, 200}};
+    for (const SIZE& s : sizes) {
+        form->SetBounds(0, 0, s.cx, s.cy);
+        // The system keeps the window at its smallest size at least.
+        EXPECT_GE(form->Width(), 640);
+        EXPECT_GE(form->Height(), 360);
+        for (int tab : {TFormApercu::kTabApercu, TFormApercu::kTabGarder}) {
+            SCOPED_TRACE(std::to_string(s.cx) + "x" + std::to_string(s.cy) + " tab " +
+                         std::to_string(tab));
+            form->Onglets.SetTabIndex(tab);
+            RECT client;
+            ::GetClientRect(form->Handle(), &client);
+            std::vector<RECT> shown;
+            for (HWND c = ::GetWindow(form->Handle(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+                if (!::IsWindowVisible(c)) continue;
+                const RECT r = ChildRect(c);
+                EXPECT_GE(r.left, 0);
+                EXPECT_GE(r.top, 0);
+                EXPECT_LE(r.right, client.right);
+                EXPECT_LE(r.bottom, client.bottom);
+                for (const RECT& o : shown) {
+                    RECT common;
+                    EXPECT_FALSE(::IntersectRect(&common, &r, &o)) << "controls overlap";
+                }
+                shown.push_back(r);
+            }
+            EXPECT_GE(shown.size(), tab == TFormApercu::kTabApercu ? 5u : 7u);
+            // The labels of the tab, drawn by the window, lie clear of its
+            // controls.
+            for (const win::TLabel* l : {&form->LabelEtape, &form->LabelProgression,
+                                         &form->LabelGarder, &form->LabelIgnorees}) {
+                if (!l->Visible()) continue;
+                const RECT r = l->BoundsRect();
+                EXPECT_LE(r.right, client.right);
+                for (const RECT& o : shown) {
+                    RECT common;
+                    EXPECT_FALSE(::IntersectRect(&common, &r, &o)) << "a label under a control";
+                }
+            }
+        }
+    }
+    // The list takes what the window gives.
+    form->SetBounds(0, 0, 1000, 740);
+    form->Onglets.SetTabIndex(TFormApercu::kTabApercu);
+    const int wide = form->ListeApercu.Width(), tall = form->ListeApercu.Height();
+    form->SetBounds(0, 0, 780, 540);
+    EXPECT_EQ(form->ListeApercu.Width(), wide - 220);
+    EXPECT_EQ(form->ListeApercu.Height(), tall - 200);
+}
+
+TEST_F(PreviewWindowTest, ShowsEachLineUnderItsStepWithTotalsPerStepAndForTheWhole) {
+    Fill(SampleLines());
+    const std::vector<Row> expected = {
+        {L"Suppression du cache Internet Explorer", L"C:\\cache\\b.gif", L"5 ko", "x"},
+        {L"Suppression du cache Internet Explorer", L"C:\\cache\\a.htm", L"35 ko", "x"},
+        {L"Suppression du cache Internet Explorer", L"Total : 2 fichiers", L"39 ko", ""},
+        {L"Suppression des fichiers temporaires", L"C:\\temp\\x.tmp", L"2 ko", "x"},
+        {L"Suppression des fichiers temporaires", L"C:\\temp\\sub", L"3,0 Mo", "x"},
+        {L"Suppression des fichiers temporaires", L"Total : 2 fichiers", L"3,0 Mo", ""},
+        {L"Adresses tapées", L"Adresses tapées dans Internet Explorer", L"12 valeurs", "x"},
+        {L"Cache des URL du système", L"Entrées du cache des URL", L"1 entrée", "x"},
+        {L"Historique des URL du système", L"Historique des URL", L"?", "x"},
+        {L"Toutes les étapes", L"Total : 4 fichiers", L"3,0 Mo", ""},
+    };
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(form->LabelProgression.Caption(),
+              "En tout 4 fichiers (3,0 Mo), dont 4 fichiers (3,0 Mo) cochés.");
+    EXPECT_TRUE(form->ButtonNettoyer.Enabled());
+    EXPECT_TRUE(form->ButtonGarder.Enabled());
+    EXPECT_TRUE(form->ButtonEnregistrer.Enabled());
+
+    // One file alone: singular words, and its total.
+    Fill({{kTemp, TPreviewKind::File, L"C:\\temp\\y.tmp", 1}});
+    EXPECT_EQ(Rows(), (std::vector<Row>{
+                          {L"Suppression des fichiers temporaires", L"C:\\temp\\y.tmp", L"1 ko", "x"},
+                          {L"Suppression des fichiers temporaires", L"Total : 1 fichier", L"1 ko", ""},
+                          {L"Toutes les étapes", L"Total : 1 fichier", L"1 ko", ""},
+                      }));
+    // Nothing found: no rows, nothing to act on.
+    Fill({});
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(form->LabelProgression.Caption(), "Rien à effacer.");
+    EXPECT_FALSE(form->ButtonNettoyer.Enabled());
+}
+
+TEST_F(PreviewWindowTest, AClickOnAHeaderSortsByItsColumnAndASecondTheOtherWay) {
+    Fill(SampleLines());
+    form->Show();
+    HWND header = reinterpret_cast<HWND>(::SendMessageW(ListHandle(), LVM_GETHEADER, 0, 0));
+    ASSERT_TRUE(header);
+    auto click = [&](int column) {
+        RECT r = {};
+        ::SendMessageW(header, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&r));
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        ::SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageW(header, WM_LBUTTONUP, 0, at);
+        win::Application().ProcessMessages();
+    };
+    const std::wstring typed = L"Adresses tapées dans Internet Explorer",
+                       cache = L"Entrées du cache des URL", history = L"Historique des URL",
+                       two = L"Total : 2 fichiers", four = L"Total : 4 fichiers";
+    struct {
+        int column;
+        bool ascending;
+        std::vector<std::wstring> files;
+    } cases[] = {
+        // Every line in one order whatever its step; the totals after them.
+        {TFormApercu::kColumnFichier, true,
+         {typed, L"C:\\cache\\a.htm", L"C:\\cache\\b.gif", L"C:\\temp\\sub", L"C:\\temp\\x.tmp",
+          cache, history, two, two, four}},
+        {TFormApercu::kColumnFichier, false,
+         {history, cache, L"C:\\temp\\x.tmp", L"C:\\temp\\sub", L"C:\\cache\\b.gif",
+          L"C:\\cache\\a.htm", typed, two, two, four}},
+        // The trace lines free no room: they come with the smallest.
+        {TFormApercu::kColumnTaille, true,
+         {typed, cache, history, L"C:\\temp\\x.tmp", L"C:\\cache\\b.gif", L"C:\\cache\\a.htm",
+          L"C:\\temp\\sub", two, two, four}},
+        {TFormApercu::kColumnTaille, false,
+         {L"C:\\temp\\sub", L"C:\\cache\\a.htm", L"C:\\cache\\b.gif", L"C:\\temp\\x.tmp", typed,
+          cache, history, two, two, four}},
+        // By step: the steps by name, each with its lines and its total.
+        {TFormApercu::kColumnEtape, true,
+         {typed, cache, history, L"C:\\temp\\x.tmp", L"C:\\temp\\sub", two, L"C:\\cache\\b.gif",
+          L"C:\\cache\\a.htm", two, four}},
+        {TFormApercu::kColumnEtape, false,
+         {L"C:\\cache\\b.gif", L"C:\\cache\\a.htm", two, L"C:\\temp\\x.tmp", L"C:\\temp\\sub", two,
+          history, cache, typed, four}},
+        // Back to the first column: ascending again.
+        {TFormApercu::kColumnFichier, true,
+         {typed, L"C:\\cache\\a.htm", L"C:\\cache\\b.gif", L"C:\\temp\\sub", L"C:\\temp\\x.tmp",
+          cache, history, two, two, four}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("column " + std::to_string(c.column) + (c.ascending ? " up" : " down"));
+        click(c.column);
+        EXPECT_EQ(form->SortColumn(), c.column);
+        EXPECT_EQ(form->SortAscending(), c.ascending);
+        EXPECT_EQ(Files(), c.files);
+        // The arrow of the header says which way.
+        HDITEMW item = {};
+        item.mask = HDI_FORMAT;
+        ::SendMessageW(header, HDM_GETITEMW, c.column, reinterpret_cast<LPARAM>(&item));
+        EXPECT_EQ(item.fmt & (HDF_SORTUP | HDF_SORTDOWN), c.ascending ? HDF_SORTUP : HDF_SORTDOWN);
+    }
+    // The ticks belong to the lines, not to the rows: they follow a sort.
+    form->ToggleRows({1});  // C:\cache\a.htm
+    form->SortBy(TFormApercu::kColumnTaille, false);
+    EXPECT_EQ(Rows()[1], (Row{L"Suppression du cache Internet Explorer", L"C:\\cache\\a.htm",
+                              L"35 ko", "o"}));
+    EXPECT_EQ(Box(0), "x");
+}
+
+TEST_F(PreviewWindowTest, SpaceOrAClickOnABoxTurnsTheTicks) {
+    Fill(SampleLines());
+    form->Show();
+    ::SetForegroundWindow(form->Handle());
+    ::SetFocus(ListHandle());
+
+    // Space turns the selected lines: cleared when the focused one was
+    // ticked, ticked when it was not; a total has no box and is left out.
+    Select({0, 2, 3});
+    Key(ListHandle(), VK_SPACE);
+    EXPECT_EQ(Box(0), "o");
+    EXPECT_EQ(Box(2), "");
+    EXPECT_EQ(Box(3), "o");
+    EXPECT_EQ(Box(1), "x");
+    EXPECT_EQ(form->LabelProgression.Caption(),
+              "En tout 4 fichiers (3,0 Mo), dont 2 fichiers (3,0 Mo) cochés.");
+    Select({1, 0});
+    Key(ListHandle(), VK_SPACE);  // the focused C:\cache\a.htm is ticked: both cleared
+    EXPECT_EQ(Box(0), "o");
+    EXPECT_EQ(Box(1), "o");
+    Select({0, 3, 6});
+    Key(ListHandle(), VK_SPACE);  // the focused one cleared: all ticked, the trace line too
+    EXPECT_EQ(Box(0), "x");
+    EXPECT_EQ(Box(3), "x");
+    EXPECT_EQ(Box(6), "x");
+    EXPECT_TRUE(form->List.Lines[4].Checked);
+    Select({2});
+    Key(ListHandle(), VK_SPACE);
+    EXPECT_EQ(Box(2), "");
+
+    // A click of the mouse on a box turns it; on the row's text it does not.
+    POINT box = {};
+    ASSERT_TRUE(form->ListeApercu.CheckBoxPoint(4, box));
+    POINT text = {ChildRect(ListHandle()).right - ChildRect(ListHandle()).left - 60, box.y};
+    ::ClientToScreen(ListHandle(), &box);
+    ::ClientToScreen(ListHandle(), &text);
+    ASSERT_TRUE(test::RealMouse("mousemove " + std::to_string(box.x) + " " +
+                                std::to_string(box.y) + " sleep 0.2 click 1 sleep 0.6"));
+    EXPECT_EQ(Box(4), "o");
+    EXPECT_FALSE(form->List.Lines[3].Checked);  // C:\temp\sub
+    ASSERT_TRUE(test::RealMouse("mousemove " + std::to_string(text.x) + " " +
+                                std::to_string(text.y) + " sleep 0.2 click 1 sleep 0.6"));
+    EXPECT_EQ(Box(4), "o");
+    ASSERT_TRUE(test::RealMouse("mousemove " + std::to_string(box.x) + " " +
+                                std::to_string(box.y) + " sleep 0.6 click 1 sleep 0.6"));
+    EXPECT_EQ(Box(4), "x");
+    // A total has no box: a click where it would be turns nothing.
+    ASSERT_TRUE(form->ListeApercu.CheckBoxPoint(5, box));
+    ::ClientToScreen(ListHandle(), &box);
+    ASSERT_TRUE(test::RealMouse("mousemove " + std::to_string(box.x) + " " +
+                                std::to_string(box.y) + " sleep 0.6 click 1 sleep 0.6"));
+    EXPECT_EQ(Box(5), "");
+    EXPECT_EQ(Box(4), "x");
+    EXPECT_EQ(Box(3), "x");
+}
+
+TEST_F(PreviewWindowTest, EnregistrerLaListeWritesTheListAsUtf8ThroughTheSaveDialog) {
+    Fill(SampleLines());
+    form->List.Lines[0].Checked = false;  // a cleared line is listed all the same
+
+    // Cancelled: nothing written, nothing said.
+    Press(form->ButtonEnregistrer);
+    EXPECT_EQ(asked, std::vector<std::string>{"save apercu.txt"});
+    EXPECT_TRUE(Boxes().empty());
+
+    answer = dir / "liste.txt";
+    test::WriteAll(answer, std::string(5000, 'z'));  // an older, longer file is replaced
+    Press(form->ButtonEnregistrer);
+    const std::string saved = test::ReadAll(answer);
+    EXPECT_EQ(saved, PreviewListText(form->List));
+    EXPECT_EQ(saved.substr(0, saved.find("\r\n") + 2),
+              "Suppression du cache Internet Explorer\tC:\\cache\\b.gif\t4711\r\n");
+    EXPECT_NE(saved.find("Adresses tap\xC3\xA9" "es\tAdresses tap\xC3\xA9" "es dans Internet "
+                         "Explorer\t12\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(Boxes().empty());
+
+    // A folder that is not there: the user is told, in French.
+    answer = dir / "absent\\liste.txt";
+    Press(form->ButtonEnregistrer);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].rfind("Impossible d'enregistrer la liste dans " + answer + " : ", 0), 0u)
+        << Boxes()[0];
+    EXPECT_FALSE(test::Exists(answer));
+}
+
+TEST_F(PreviewWindowTest, TheKeepListTabAddsAndRemovesFoldersFilesAndPatterns) {
+    test::WriteAll(dir / "garder.txt", "# mes exclusions\r\n*.doc\r\n::pas compris\r\n");
+    test::MakeFolder(dir / "photos");
+    test::MakeFile(dir / "notes.txt", 10);
+    form->Show();
+    form->Onglets.SetTabIndex(TFormApercu::kTabGarder);
+    EXPECT_TRUE(form->ListeGarder.Visible());
+    EXPECT_FALSE(form->ListeApercu.Visible());
+    EXPECT_EQ(KeepRows(), std::vector<std::wstring>{L"Motif *.doc"});
+    EXPECT_EQ(form->LabelGarder.Caption(),
+              "Jamais effacés ni déplacés (liste gardée dans " + (dir / "garder.txt") + ") :");
+    EXPECT_EQ(form->LabelIgnorees.Caption(), "Lignes non comprises, ignorées : ::pas compris");
+
+    answer = dir / "photos";
+    Press(form->ButtonAjouterDossier);
+    answer = dir / "notes.txt";
+    Press(form->ButtonAjouterFichier);
+    form->EditMotif.SetText("  important.txt ");
+    Press(form->ButtonAjouterMotif);
+    EXPECT_EQ(form->EditMotif.Text(), "");
+    EXPECT_EQ(asked, (std::vector<std::string>{"folder", "file"}));
+    EXPECT_TRUE(Boxes().empty());
+    const std::vector<std::string> all = {"motif *.doc", "dossier " + (dir / "photos") + "\\",
+                                          "fichier " + (dir / "notes.txt"), "motif important.txt"};
+    EXPECT_EQ(Kept(), all);
+    EXPECT_EQ(KeepRows(), (std::vector<std::wstring>{
+                              L"Motif *.doc", L"Dossier " + win::Widen(dir / "photos") + L"\\",
+                              L"Fichier " + win::Widen(dir / "notes.txt"), L"Motif important.txt"}));
+    // The comment and the line not understood stay in the file.
+    const std::string text = test::ReadAll(dir / "garder.txt");
+    EXPECT_EQ(text.rfind("# mes exclusions\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("::pas compris\r\n"), std::string::npos) << text;
+
+    // Refused, each with its reason; the file is left as it was.
+    struct {
+        const char* what;
+        std::function<void()> act;
+        const char* says;
+    } refused[] = {
+        {"the same folder", [&] { answer = dir / "photos"; Press(form->ButtonAjouterDossier); },
+         "est déjà dans la liste"},
+        {"a pattern with a folder", [&] { form->EditMotif.SetText("a\\*.doc"); Press(form->ButtonAjouterMotif); },
+         "un motif ne contient ni \\, ni /, ni :"},
+        {"no pattern", [&] { form->EditMotif.SetText("  "); Press(form->ButtonAjouterMotif); },
+         "Tapez d'abord un motif"},
+        {"nothing to remove", [&] { form->ListeGarder.ClearSelection(); Press(form->ButtonRetirer); },
+         "Choisissez d'abord"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        test::ShownBoxes().clear();
+        r.act();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_NE(Boxes()[0].find(r.says), std::string::npos) << Boxes()[0];
+        EXPECT_EQ(test::ReadAll(dir / "garder.txt"), text);
+    }
+    // A cancelled dialog does nothing.
+    test::ShownBoxes().clear();
+    answer.clear();
+    Press(form->ButtonAjouterDossier);
+    Press(form->ButtonAjouterFichier);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(test::ReadAll(dir / "garder.txt"), text);
+
+    // Enter in the pattern's box adds it.
+    form->EditMotif.SetText("*.xls");
+    ::SetFocus(form->EditMotif.Handle());
+    ::SendMessageA(form->Handle(), WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(Kept().back(), "motif *.xls");
+
+    // "Retirer" takes out what is selected.
+    form->ListeGarder.ClearSelection();
+    form->ListeGarder.SelectRow(1, true);
+    form->ListeGarder.SelectRow(4, true);
+    Press(form->ButtonRetirer);
+    EXPECT_EQ(Kept(), (std::vector<std::string>{all[0], all[2], all[3]}));
+    EXPECT_EQ(KeepRows().size(), 3u);
+}
+
+TEST_F(PreviewWindowTest, AKeepListThatCannotBeReadOrWrittenIsNeverOverwritten) {
+    // Not UTF-8: the user is told, naming the file; nothing is written.
+    const std::string damaged = "*.doc\r\n\xFF\xFE\xFD\r\n";
+    test::WriteAll(dir / "garder.txt", damaged);
+    form->Onglets.SetTabIndex(TFormApercu::kTabGarder);
+    EXPECT_NE(form->LabelGarder.Caption().find(dir / "garder.txt"), std::string::npos);
+    EXPECT_TRUE(KeepRows().empty());
+    form->EditMotif.SetText("*.xls");
+    Press(form->ButtonAjouterMotif);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("La liste des fichiers à garder " + (dir / "garder.txt")),
+              std::string::npos)
+        << Boxes()[0];
+    EXPECT_EQ(test::ReadAll(dir / "garder.txt"), damaged);
+
+    // A keep-list in a folder that is not there cannot be written: said.
+    main->CleaningRun.KeepListPath = dir / "absent\\garder.txt";
+    test::ShownBoxes().clear();
+    Press(form->ButtonAjouterMotif);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].rfind("Impossible d'enregistrer " + (dir / "absent\\garder.txt"), 0), 0u)
+        << Boxes()[0];
+}
+
+TEST_F(PreviewWindowTest, ToujoursGarderPutsTheSelectedFilesOnTheKeepListAndOutOfTheList) {
+    test::WriteAll(dir / "garder.txt", "*.doc\r\n");
+    test::MakeFile(dir / "temp\\a.tmp", 100);
+    test::MakeFile(dir / "temp\\b.tmp", 100);
+    test::MakeFolder(dir / "temp\\sub");
+    const std::wstring temp = win::Widen(dir / "temp\\");
+    Fill({
+        {kTemp, TPreviewKind::File, temp + L"a.tmp", 100},
+        {kTemp, TPreviewKind::File, temp + L"b.tmp", 100},
+        {kTemp, TPreviewKind::Folder, temp + L"sub", 0},
+        {kStepTypedUrls, TPreviewKind::Trace, L"Adresses tapées", 3, TTraceStep::TypedUrls},
+    });
+    // Nothing selected, or only lines that cannot be kept: said, nothing done.
+    for (std::initializer_list<int> rows : {std::initializer_list<int>{}, {3, 4, 5}}) {
+        test::ShownBoxes().clear();
+        Select(rows);
+        Press(form->ButtonGarder);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].rfind("Choisissez d'abord dans la liste", 0), 0u);
+        EXPECT_EQ(Kept(), std::vector<std::string>{"motif *.doc"});
+    }
+
+    // A file, the folder, the trace line and a total: the file and the
+    // folder are kept from now on and leave the list.
+    test::ShownBoxes().clear();
+    Select({0, 2, 3, 4, 5});
+    Press(form->ButtonGarder);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Kept(), (std::vector<std::string>{"motif *.doc", "fichier " + (dir / "temp\\a.tmp"),
+                                                "dossier " + (dir / "temp\\sub") + "\\"}));
+    EXPECT_EQ(Files(), (std::vector<std::wstring>{temp + L"b.tmp", L"Total : 1 fichier",
+                                                  L"Adresses tapées", L"Total : 1 fichier"}));
+    EXPECT_EQ(form->LabelEtape.Caption(),
+              "2 fichiers ajoutés à la liste « Toujours garder » : plus aucun nettoyage n'y "
+              "touchera.");
+    // What the run will read keeps them.
+    TKeepList keep;
+    ASSERT_TRUE(keep.Load(dir / "garder.txt"));
+    EXPECT_TRUE(keep.KeepsFile(win::WithLongPrefix(temp + L"a.tmp"), L"a.tmp"));
+    EXPECT_TRUE(keep.KeepsFolder(win::WithLongPrefix(temp + L"sub")));
+    EXPECT_FALSE(keep.KeepsFile(win::WithLongPrefix(temp + L"b.tmp"), L"b.tmp"));
+}
+
+TEST_F(PreviewWindowTest, FermerEscOrTheCrossHideItAndItsSizeIsRememberedOutsideTheOptions) {
+    test::WriteAll(dir / "options.ini", "[Dossiers]\r\nTemp=\r\n");
+    struct {
+        const char* how;
+        std::function<void()> close;
+    } ways[] = {
+        {"Fermer", [&] { Press(form->ButtonFermer); }},
+        {"Esc", [&] { Key(ListHandle(), VK_ESCAPE); }},
+        {"cross", [&] { form->Perform(WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
+    int width = 700;
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.how);
+        form->Show();
+        form->SetBounds(10, 10, width, 450);
+        ::SetFocus(ListHandle());
+        w.close();
+        win::Application().ProcessMessages();
+        EXPECT_FALSE(form->Visible());
+        EXPECT_TRUE(::IsWindow(form->Handle()));
+        EXPECT_FALSE(win::Application().Terminated);
+        EXPECT_EQ(test::ReadAll(dir / "apercu.ini"),
+                  "[Apercu]\r\nLargeur=" + std::to_string(width) + "\r\nHauteur=450\r\n");
+        width += 10;
+    }
+    // Nothing of it in the options file.
+    EXPECT_EQ(test::ReadAll(dir / "options.ini"), "[Dossiers]\r\nTemp=\r\n");
+
+    // The next window opens at that size, centred; one too small for its
+    // controls opens at their smallest.
+    Make();
+    EXPECT_EQ(form->Width(), 720);
+    EXPECT_EQ(form->Height(), 450);
+    EXPECT_EQ(form->Left(), win::CenteredStart(win::ScreenWidth(), 720));
+    test::WriteAll(dir / "apercu.ini", "[Apercu]\r\nLargeur=100\r\nHauteur=x\r\n");
+    Make();
+    EXPECT_EQ(form->Width(), 780);
+    test::WriteAll(dir / "apercu.ini", "[Apercu]\r\nLargeur=100\r\nHauteur=100\r\n");
+    Make();
+    EXPECT_EQ(form->Width(), 640);
+    EXPECT_EQ(form->Height(), 360);
+
+    // The main window's hook is the window's while it lives.
+    EXPECT_TRUE(static_cast<bool>(main->ShowPreview));
+    form.reset();
+    EXPECT_FALSE(static_cast<bool>(main->ShowPreview));
+}
+
+TEST_F(PreviewWindowTest, TheTraysAperçuShowsTheWindowAndMakesAPreviewWithConfirmedOptions) {
+    Fill(SampleLines());
+    form->Onglets.SetTabIndex(TFormApercu::kTabGarder);
+    main->Apercu1Click();
+    EXPECT_TRUE(form->Visible());
+    EXPECT_EQ(form->Onglets.TabIndex(), TFormApercu::kTabApercu);
+    EXPECT_TRUE(form->ListeApercu.Visible());
+    EXPECT_TRUE(CleanOptions.OptionsConfirmed);
+    EXPECT_FALSE(form->Previewing());
+    EXPECT_FALSE(form->ButtonArreter.Visible());
+    // The previous list went; the preview's is shown, whole.
+    EXPECT_EQ(form->RowCount(), static_cast<int>(Rows().size()));
+    EXPECT_EQ(form->LabelEtape.Caption(), "Aperçu terminé : voici ce qu'un nettoyage effacerait.");
+}
+
+
+namespace {
+
+// The run of the main window on folders of the test: a temporary folder
+// with three files, a sweep root with one match and one file that no
+// pattern takes. The trace steps (the registry, the system's stores) are
+// left out.
+class PreviewRunTest : public PreviewWindowTest {
+protected:
+    void SetUp() override {
+        PreviewWindowTest::SetUp();
+        test::WriteAll(dir / "options.ini", "[Dossiers]\r\nTemp=" + (dir / "junk") +
+                                                "\r\n[Fichiers]\r\nxt1=*.tmp\r\n[config]\r\nparam=\r\n");
+        test::MakeFile(dir / "junk\\a.txt", 2048);
+        test::MakeFile(dir / "junk\\b.txt", 1024);
+        test::MakeFile(dir / "junk\\c.txt", 500);
+        test::MakeFile(dir / "sweep\\x.tmp", 3072);
+        test::MakeFile(dir / "sweep\\keep.txt", 5);
+        TCleaningRun& run = main->CleaningRun;
+        run.TextsIntervalMs = 0;
+        run.ScruteDossier1.PumpIntervalMs = 0;
+        run.OnTraceSteps = [this](TCleaningRun&) {
+            if (DuringTraceSteps) DuringTraceSteps();
+        };
+    }
+
+    // The row that shows a file of the test.
+    int RowOf(const std::string& relative) const {
+        const std::vector<std::wstring> files = Files();
+        auto at = std::find(files.begin(), files.end(), win::Widen(dir / relative));
+        return at == files.end() ? -1 : static_cast<int>(at - files.begin());
+    }
+    bool AllThere() const {
+        for (const char* f : {"junk\\a.txt", "junk\\b.txt", "junk\\c.txt", "sweep\\x.tmp",
+                              "sweep\\keep.txt"})
+            if (!test::Exists(dir / f)) return false;
+        return true;
+    }
+
+    std::function<void()> DuringTraceSteps;
+};
+
+}  // namespace
+
+TEST_F(PreviewRunTest, TheListFillsAsThePreviewGoesAndNothingIsRemoved) {
+    struct Seen {
+        bool previewing, stop, clean;
+        int rows;
+        std::string progress;
+    };
+    std::vector<Seen> seen;
+    DuringTraceSteps = [&] {
+        seen.push_back({form->Previewing(), form->ButtonArreter.Visible(),
+                        form->ButtonNettoyer.Enabled(), form->ListeApercu.RowCount(),
+                        form->LabelProgression.Caption()});
+    };
+    main->Apercu1Click();
+    ASSERT_EQ(seen.size(), 1u);
+    // Under way: the files found so far are on the list, in the run's order
+    // and without totals yet; the stop is there, the cleaning is not.
+    EXPECT_TRUE(seen[0].previewing);
+    EXPECT_TRUE(seen[0].stop);
+    EXPECT_FALSE(seen[0].clean);
+    EXPECT_EQ(seen[0].rows, 4);
+    EXPECT_EQ(seen[0].progress, "4 fichiers trouvés (7 ko)");
+
+    EXPECT_TRUE(AllThere());
+    EXPECT_FALSE(form->Previewing());
+    EXPECT_FALSE(form->ButtonArreter.Visible());
+    EXPECT_TRUE(form->ButtonNettoyer.Enabled());
+    EXPECT_EQ(form->LabelEtape.Caption(), "Aperçu terminé : voici ce qu'un nettoyage effacerait.");
+    EXPECT_EQ(form->LabelProgression.Caption(),
+              "En tout 4 fichiers (7 ko), dont 4 fichiers (7 ko) cochés.");
+    std::vector<std::wstring> files = Files();
+    std::sort(files.begin(), files.begin() + 3);
+    EXPECT_EQ(files, (std::vector<std::wstring>{
+                         win::Widen(dir / "junk\\a.txt"), win::Widen(dir / "junk\\b.txt"),
+                         win::Widen(dir / "junk\\c.txt"), L"Total : 3 fichiers",
+                         win::Widen(dir / "sweep\\x.tmp"), L"Total : 1 fichier",
+                         L"Total : 4 fichiers"}));
+    EXPECT_EQ(Rows()[4].etape, L"Recherche des fichiers *.tmp");
+
+    // A second "Aperçu..." makes a new preview: what is new is on it.
+    test::MakeFile(dir / "sweep\\y.tmp", 10);
+    main->Apercu1Click();
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_GE(RowOf("sweep\\y.tmp"), 0);
+    EXPECT_EQ(form->RowCount(), 8);
+}
+
+TEST_F(PreviewRunTest, NettoyerLaSelectionRemovesWhatIsTickedAndStillTheSameAndNothingElse) {
+    main->Apercu1Click();
+    ASSERT_EQ(form->RowCount(), 7);
+    // b.txt unticked; c.txt changes after the preview.
+    form->ToggleRows({RowOf("junk\\b.txt")});
+    test::WriteAll(dir / "junk\\c.txt", std::string(600, 'c'));
+
+    Press(form->ButtonNettoyer);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(test::Exists(dir / "junk\\a.txt"));
+    EXPECT_FALSE(test::Exists(dir / "sweep\\x.tmp"));
+    EXPECT_TRUE(test::Exists(dir / "junk\\b.txt"));
+    EXPECT_EQ(test::ReadAll(dir / "junk\\c.txt"), std::string(600, 'c'));
+    EXPECT_TRUE(test::Exists(dir / "sweep\\keep.txt"));
+
+    // What is gone left the list; what stays is there as it was.
+    EXPECT_EQ(Rows(), (std::vector<Row>{
+                          {L"Suppression des fichiers temporaires", win::Widen(dir / "junk\\b.txt"),
+                           L"1 ko", "o"},
+                          {L"Suppression des fichiers temporaires", win::Widen(dir / "junk\\c.txt"),
+                           L"1 ko", "x"},
+                          {L"Suppression des fichiers temporaires", L"Total : 2 fichiers", L"2 ko", ""},
+                          {L"Toutes les étapes", L"Total : 2 fichiers", L"2 ko", ""},
+                      }));
+    EXPECT_EQ(form->LabelEtape.Caption(), "Sélection nettoyée.");
+    EXPECT_EQ(form->LabelProgression.Caption(),
+              "2 fichiers (5 ko) effacés, 1 fichier laissé en place (en usage, modifié depuis "
+              "l'aperçu ou gardé).");
+    // Written down like any run.
+    const std::string journal = test::ReadAll(dir / "balayo.log");
+    EXPECT_NE(journal.find(win::NarrowUtf8(win::Widen(dir / "junk\\a.txt"))), std::string::npos);
+    EXPECT_EQ(journal.find(win::NarrowUtf8(win::Widen(dir / "junk\\b.txt"))), std::string::npos);
+
+    // Nothing ticked: said, nothing done.
+    form->ToggleRows({1});
+    Press(form->ButtonNettoyer);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Aucune ligne n'est cochée : il n'y a rien à nettoyer."});
+    EXPECT_TRUE(test::Exists(dir / "junk\\b.txt"));
+    EXPECT_TRUE(test::Exists(dir / "junk\\c.txt"));
+}
+
+TEST_F(PreviewRunTest, ArreterOrFermerEndsThePreviewAndAnotherAperçuMeanwhileStartsNothing) {
+    TCleaningRun& run = main->CleaningRun;
+    auto pump = run.ScruteDossier1.ProcessMessages;
+    std::function<void()> once;
+    run.ScruteDossier1.ProcessMessages = [&] {
+        if (once && form->ListeApercu.RowCount() >= 1) {
+            auto act = once;
+            once = nullptr;
+            act();
+        }
+        pump();
+    };
+    struct {
+        const char* what;
+        std::function<void()> act;
+        bool visible;
+    } ways[] = {
+        {"Arrêter", [&] {
+             main->Apercu1Click();  // from the tray again: the preview goes on
+             Press(form->ButtonArreter);
+         }, true},
+        {"Fermer", [&] { Press(form->ButtonFermer); }, false},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.what);
+        once = w.act;
+        main->Apercu1Click();
+        EXPECT_FALSE(once);
+        EXPECT_FALSE(form->Previewing());
+        EXPECT_EQ(form->Visible(), w.visible);
+        // The walk ended there: the sweep never came.
+        EXPECT_EQ(RowOf("sweep\\x.tmp"), -1);
+        EXPECT_GE(form->RowCount(), 3);
+        EXPECT_EQ(form->LabelEtape.Caption(), "Aperçu arrêté : la liste est incomplète.");
+        EXPECT_TRUE(AllThere());
+    }
+}
+
+TEST_F(PreviewRunTest, ADamagedKeepListStopsThePreviewAndAnUnwritableJournalIsTold) {
+    // The keep-list cannot be read: the preview stops before it lists
+    // anything, and the error box says why, naming the file.
+    test::WriteAll(dir / "garder.txt", "\xFF\xFE");
+    win::Guarded([&] { main->Apercu1Click(); });
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].rfind("L'aperçu s'est arrêté : La liste des fichiers à garder " +
+                                   (dir / "garder.txt"),
+                               0),
+              0u)
+        << Boxes()[0];
+    EXPECT_EQ(form->RowCount(), 0);
+    EXPECT_FALSE(form->Previewing());
+    EXPECT_TRUE(form->Visible());
+    EXPECT_TRUE(AllThere());
+
+    // A journal that cannot be written does not stop the cleaning; it is
+    // told once, at the end.
+    ::DeleteFileA((dir / "garder.txt").c_str());
+    main->CleaningRun.JournalPath = dir / "absent\\balayo.log";
+    test::ShownBoxes().clear();
+    main->Apercu1Click();
+    Press(form->ButtonNettoyer);
+    EXPECT_FALSE(test::Exists(dir / "junk\\a.txt"));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].rfind("Le journal " + (dir / "absent\\balayo.log") + " n'a pas pu être écrit", 0),
+              0u)
+        << Boxes()[0];
+}
