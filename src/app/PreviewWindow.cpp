@@ -450,6 +450,9 @@ void TFormApercu::StepNamesUpToDate() {
 }
 
 void TFormApercu::PreviewProgress() {
+    const unsigned long now = ::GetTickCount();
+    if (counted_ > 0 && now - lastFill_ < FillIntervalMs) return;
+    lastFill_ = now;
     // Only the lines found since the last report are looked at: the list
     // grows at the end, in the run's order.
     const size_t n = List.Lines.size();

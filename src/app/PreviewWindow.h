@@ -84,6 +84,10 @@ public:
     // Makes a preview with the main window's run, the list filling as it goes.
     void RunPreview();
     bool Previewing() const { return previewing_; }
+    // The list and its figures follow the preview at most once in this many
+    // milliseconds (the run reports up to thirty times a second, and each
+    // showing costs the list a repaint), and at its end.
+    unsigned long FillIntervalMs = 100;
     // Shows List anew, in the order chosen, with its totals.
     void ShowList();
 
@@ -154,6 +158,7 @@ private:
     std::vector<TPreviewList::TTotals> stepTotals_;
     TPreviewList::TTotals total_;
     size_t counted_ = 0;  // the lines of the preview under way counted so far
+    unsigned long lastFill_ = 0;
     std::wstring cell_;   // the last cell text made for the list
     int sortColumn_ = -1;
     bool ascending_ = true;

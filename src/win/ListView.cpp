@@ -1,5 +1,6 @@
 #include "win/ListView.h"
 
+#include "win/App.h"
 #include "win/Errors.h"
 #include "win/Handle.h"
 
@@ -64,6 +65,126 @@ TListView::TListView(TForm& parent, int left, int top, int width, int height)
     ::SendMessageW(hwnd_, CCM_SETUNICODEFORMAT, TRUE, 0);
     const DWORD ex = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_HEADERDRAGDROP;
     ::SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, ex, ex);
+    // The list's own keys and presses pass through this object first. The
+    // procedure is swapped by hand: the common controls' subclassing keeps
+    // its data in a window property, which Wine asks its server for at
+    // every message, a tenth of a millisecond each.
+    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    listProc_ = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+        hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TListView::ListProc)));
+}
+
+TListView::~TListView() {
+    if (::IsWindow(hwnd_) && listProc_) {
+        ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProc_));
+        ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    }
+}
+
+LRESULT CALLBACK TListView::ListProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<TListView*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self || !self->listProc_) return ::DefWindowProcW(hwnd, msg, wp, lp);
+    const WNDPROC system = self->listProc_;
+    if (msg == WM_NCDESTROY) {
+        // The window goes before its object (its form went first): the
+        // object is let go of.
+        ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(system));
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->listProc_ = nullptr;
+        return ::CallWindowProcW(system, hwnd, msg, wp, lp);
+    }
+    LRESULT result = 0;
+    Guarded([&] { result = self->ListMessage(msg, wp, lp); });
+    return result;
+}
+
+// A list view repaints each row whose state changes, one by one; Wine's, at
+// about a tenth of a millisecond a row, so selecting or clearing a hundred
+// thousand rows would hold the program for seconds. Such changes are made
+// with the drawing off, and the list drawn once afterwards.
+template <typename F>
+void TListView::InBulk(F&& f) {
+    ::SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    auto redraw = MakeScopeExit([this] {
+        ::SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(hwnd_, nullptr, TRUE);
+    });
+    f();
+}
+
+LRESULT TListView::ListMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    // A press or a key may change many states at once: when many rows are
+    // selected (one click clears them all), or with Shift (a range).
+    constexpr int kMany = 64;
+    // Only for the few messages below: the list gets many others (the
+    // owner's questions), and under Wine a key's state is asked of its
+    // server.
+    if (msg != WM_KEYDOWN && msg != WM_CHAR && msg != WM_LBUTTONDOWN && msg != WM_RBUTTONDOWN &&
+        msg != WM_LBUTTONUP && msg != WM_RBUTTONUP)
+        return ::CallWindowProcW(listProc_, hwnd_, msg, wp, lp);
+    const bool shift = ::GetKeyState(VK_SHIFT) < 0, control = ::GetKeyState(VK_CONTROL) < 0;
+    switch (msg) {
+    case WM_KEYDOWN:
+        if (wp == VK_SPACE && checkBoxes_) {
+            // Space turns the ticks of the selection, which stays as it is.
+            ToggleSelected();
+            return 0;
+        }
+        if (wp == 'A' && control && !(::GetWindowLongA(hwnd_, GWL_STYLE) & LVS_SINGLESEL)) {
+            InBulk([&] { SelectRow(-1, true); });
+            return 0;
+        }
+        if (!shift && !control &&
+            (wp == VK_UP || wp == VK_DOWN || wp == VK_PRIOR || wp == VK_NEXT || wp == VK_HOME ||
+             wp == VK_END))
+            ClearFewFirst();
+        break;
+    case WM_LBUTTONDOWN:
+        if (!shift && !control) ClearFewFirst();
+        break;
+    case WM_CHAR:
+        // Space and Ctrl+A are the keys above, not a search by first letters.
+        if ((wp == L' ' && checkBoxes_) || wp == 1) return 0;
+        return ::CallWindowProcW(listProc_, hwnd_, msg, wp, lp);
+    }
+    switch (msg) {
+    case WM_KEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_LBUTTONUP:  // a press on a selected row clears the others here
+    case WM_RBUTTONUP:
+        if (shift || SelectedCount() > kMany) {
+            LRESULT result = 0;
+            InBulk([&] { result = ::CallWindowProcW(listProc_, hwnd_, msg, wp, lp); });
+            return result;
+        }
+        break;
+    }
+    return ::CallWindowProcW(listProc_, hwnd_, msg, wp, lp);
+}
+
+void TListView::ClearFewFirst() {
+    // Wine's list view clears a selection before it makes a new one by
+    // visiting every row, a millisecond for ten thousand, unless none is
+    // selected: a key that moves the selection, or a click, would cost a
+    // tenth of a second in a list of a hundred thousand. The few rows
+    // selected are cleared here first, one by one.
+    const int n = SelectedCount();
+    if (n <= 0 || n > 64) return;
+    for (int row : SelectedRows()) SelectRow(row, false);
+}
+
+void TListView::ToggleSelected() {
+    if (!OnToggle) return;
+    // The focused row comes first: its state decides for all.
+    std::vector<int> rows = SelectedRows();
+    const int focused = FocusedRow();
+    auto at = std::find(rows.begin(), rows.end(), focused);
+    if (at != rows.end())
+        std::rotate(rows.begin(), at, at + 1);
+    else if (rows.empty() && focused >= 0)
+        rows.push_back(focused);
+    if (!rows.empty()) OnToggle(rows);
 }
 
 void TListView::AddColumn(const std::wstring& caption, int width, bool alignRight) {
@@ -119,8 +240,13 @@ void TListView::SetSortArrow(int column, bool ascending) {
     }
 }
 
+int TListView::SelectedCount() const {
+    return static_cast<int>(::SendMessageW(hwnd_, LVM_GETSELECTEDCOUNT, 0, 0));
+}
+
 std::vector<int> TListView::SelectedRows() const {
     std::vector<int> rows;
+    rows.reserve(static_cast<size_t>(std::max(SelectedCount(), 0)));
     int i = -1;
     while ((i = static_cast<int>(
                 ::SendMessageW(hwnd_, LVM_GETNEXTITEM, i, MAKELPARAM(LVNI_SELECTED, 0)))) >= 0)
@@ -136,7 +262,10 @@ void TListView::SelectRow(int row, bool selected) {
 }
 
 void TListView::ClearSelection() {
-    SelectRow(-1, false);
+    if (SelectedCount() > 1)
+        InBulk([&] { SelectRow(-1, false); });
+    else
+        SelectRow(-1, false);
 }
 
 int TListView::FocusedRow() const {
@@ -277,21 +406,6 @@ bool TListView::Notify(const NMHDR& n, LRESULT& result) {
         if (row >= 0 && OnBox(hit.flags) &&
             (!OnCheckState || OnCheckState(row) != TCheck::None))
             OnToggle({row});
-        result = 0;
-        return true;
-    }
-    case LVN_KEYDOWN: {
-        const auto& key = reinterpret_cast<const NMLVKEYDOWN&>(n);
-        if (key.wVKey != VK_SPACE || !checkBoxes_ || !OnToggle) return false;
-        // The focused row comes first: its state decides for all.
-        std::vector<int> rows = SelectedRows();
-        const int focused = FocusedRow();
-        auto at = std::find(rows.begin(), rows.end(), focused);
-        if (at != rows.end())
-            std::rotate(rows.begin(), at, at + 1);
-        else if (rows.empty() && focused >= 0)
-            rows.push_back(focused);
-        if (!rows.empty()) OnToggle(rows);
         result = 0;
         return true;
     }

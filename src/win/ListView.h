@@ -21,6 +21,7 @@ namespace win {
 class TListView : public TWinControl {
 public:
     TListView(TForm& parent, int left, int top, int width, int height);
+    ~TListView() override;
 
     // Adds a column at the right.
     void AddColumn(const std::wstring& caption, int width, bool alignRight = false);
@@ -56,6 +57,8 @@ public:
     void SetSortArrow(int column, bool ascending);
 
     std::vector<int> SelectedRows() const;
+    int SelectedCount() const;
+    // Selects a row or clears it; -1 for every row.
     void SelectRow(int row, bool selected);
     void ClearSelection();
     int FocusedRow() const;
@@ -76,6 +79,14 @@ protected:
     void FontChanged(HFONT font) override;
 
 private:
+    static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT ListMessage(UINT msg, WPARAM wp, LPARAM lp);
+    // Runs what may change the state of many rows at once without the list
+    // drawing each of them, then draws it whole.
+    template <typename F>
+    void InBulk(F&& f);
+    void ToggleSelected();
+    void ClearFewFirst();
     void GetDisplayInfo(NMLVDISPINFOW& info);
     LRESULT CustomDraw(NMLVCUSTOMDRAW& draw);
     void GetDisplayInfoA(NMLVDISPINFOA& info);
@@ -83,6 +94,7 @@ private:
     bool checkBoxes_ = false;
     std::string narrow_;  // the last text given to a list that asked in ANSI
     UniqueFont bold_;     // the list's font in bold
+    WNDPROC listProc_ = nullptr;  // the system's procedure of the list view
 };
 
 class TTabControl : public TWinControl {

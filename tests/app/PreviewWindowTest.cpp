@@ -446,6 +446,8 @@ TEST_F(PreviewWindowTest, SpaceOrAClickOnABoxTurnsTheTicks) {
     // ticked, ticked when it was not; a total has no box and is left out.
     Select({0, 2, 3});
     Key(ListHandle(), VK_SPACE);
+    // The selection stays as it was.
+    EXPECT_EQ(form->ListeApercu.SelectedRows(), (std::vector<int>{0, 2, 3}));
     EXPECT_EQ(Box(0), "o");
     EXPECT_EQ(Box(2), "");
     EXPECT_EQ(Box(3), "o");
@@ -465,6 +467,23 @@ TEST_F(PreviewWindowTest, SpaceOrAClickOnABoxTurnsTheTicks) {
     Select({2});
     Key(ListHandle(), VK_SPACE);
     EXPECT_EQ(Box(2), "");
+
+    // Ctrl+A selects every row. The focus is on a total: the first line,
+    // ticked, decides; Space clears every line, then ticks them again.
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    Key(ListHandle(), 'A');
+    keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
+    EXPECT_EQ(form->ListeApercu.SelectedCount(), form->RowCount());
+    Key(ListHandle(), VK_SPACE);
+    for (const TPreviewLine& line : form->List.Lines) EXPECT_FALSE(line.Checked);
+    EXPECT_EQ(form->LabelProgression.Caption(),
+              "En tout 4 fichiers (3,0 Mo), dont 0 fichier (0 ko) coché.");
+    Key(ListHandle(), VK_SPACE);
+    for (const TPreviewLine& line : form->List.Lines) EXPECT_TRUE(line.Checked);
 
     // A click of the mouse on a box turns it; on the row's text it does not.
     POINT box = {};
@@ -752,6 +771,7 @@ protected:
         TCleaningRun& run = main->CleaningRun;
         run.TextsIntervalMs = 0;
         run.ScruteDossier1.PumpIntervalMs = 0;
+        form->FillIntervalMs = 0;
         run.OnTraceSteps = [this](TCleaningRun&) {
             if (DuringTraceSteps) DuringTraceSteps();
         };
