@@ -658,8 +658,13 @@ void TFormApercu::ToggleRows(const std::vector<int>& rows) {
 
 void TFormApercu::RemoveLines(const std::vector<bool>& out) {
     size_t kept = 0;
-    for (size_t i = 0; i < List.Lines.size(); ++i)
-        if (!out[i]) List.Lines[kept++] = std::move(List.Lines[i]);
+    for (size_t i = 0; i < List.Lines.size(); ++i) {
+        if (out[i]) continue;
+        // A line that stays where it is is not moved onto itself (which
+        // would empty its strings).
+        if (kept != i) List.Lines[kept] = std::move(List.Lines[i]);
+        ++kept;
+    }
     List.Lines.resize(kept);
     ShowList();
 }

@@ -844,42 +844,51 @@ TEST_F(PreviewRunTest, TheListFillsAsThePreviewGoesAndNothingIsRemoved) {
 TEST_F(PreviewRunTest, NettoyerLaSelectionRemovesWhatIsTickedAndStillTheSameAndNothingElse) {
     main->Apercu1Click();
     ASSERT_EQ(form->RowCount(), 7);
-    // b.txt unticked; c.txt changes after the preview.
-    form->ToggleRows({RowOf("junk\\b.txt")});
-    test::WriteAll(dir / "junk\\c.txt", std::string(600, 'c'));
+    // The first line unticked; the second file changes after the preview.
+    // (Which of the temporary folder's files the walk found first is the
+    // system's affair.)
+    const std::vector<Row> before = Rows();
+    form->ToggleRows({0});
+    const std::string unticked = win::Narrow(before[0].fichier);
+    const std::string changed = win::Narrow(before[1].fichier);
+    std::string gone;
+    for (const char* f : {"junk\\a.txt", "junk\\b.txt", "junk\\c.txt"})
+        if (dir / f != unticked && dir / f != changed) gone = dir / f;
+    test::WriteAll(changed, std::string(600, 'c'));
 
     Press(form->ButtonNettoyer);
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_FALSE(test::Exists(dir / "junk\\a.txt"));
+    EXPECT_FALSE(test::Exists(gone));
     EXPECT_FALSE(test::Exists(dir / "sweep\\x.tmp"));
-    EXPECT_TRUE(test::Exists(dir / "junk\\b.txt"));
-    EXPECT_EQ(test::ReadAll(dir / "junk\\c.txt"), std::string(600, 'c'));
+    EXPECT_TRUE(test::Exists(unticked));
+    EXPECT_EQ(test::ReadAll(changed), std::string(600, 'c'));
     EXPECT_TRUE(test::Exists(dir / "sweep\\keep.txt"));
 
     // What is gone left the list; what stays is there as it was.
+    const std::wstring temp = L"Suppression des fichiers temporaires";
     EXPECT_EQ(Rows(), (std::vector<Row>{
-                          {L"Suppression des fichiers temporaires", win::Widen(dir / "junk\\b.txt"),
-                           L"1 ko", "o"},
-                          {L"Suppression des fichiers temporaires", win::Widen(dir / "junk\\c.txt"),
-                           L"1 ko", "x"},
-                          {L"Suppression des fichiers temporaires", L"Total : 2 fichiers", L"2 ko", ""},
-                          {L"Toutes les étapes", L"Total : 2 fichiers", L"2 ko", ""},
+                          {temp, before[0].fichier, before[0].taille, "o"},
+                          {temp, before[1].fichier, before[1].taille, "x"},
+                          {temp, L"Total : 2 fichiers", Rows()[2].taille, ""},
+                          {L"Toutes les étapes", L"Total : 2 fichiers", Rows()[2].taille, ""},
                       }));
     EXPECT_EQ(form->LabelEtape.Caption(), "Sélection nettoyée.");
+    const int64_t goneBytes = 3072 + (gone == dir / "junk\\a.txt" ? 2048 : gone == dir / "junk\\b.txt" ? 1024 : 500);
     EXPECT_EQ(form->LabelProgression.Caption(),
-              "2 fichiers (5 ko) effacés, 1 fichier laissé en place (en usage, modifié depuis "
-              "l'aperçu ou gardé).");
+              "2 fichiers (" + PreviewSizeText(goneBytes) +
+                  ") effacés, 1 fichier laissé en place (en usage, modifié depuis "
+                  "l'aperçu ou gardé).");
     // Written down like any run.
     const std::string journal = test::ReadAll(dir / "balayo.log");
-    EXPECT_NE(journal.find(win::NarrowUtf8(win::Widen(dir / "junk\\a.txt"))), std::string::npos);
-    EXPECT_EQ(journal.find(win::NarrowUtf8(win::Widen(dir / "junk\\b.txt"))), std::string::npos);
+    EXPECT_NE(journal.find(win::NarrowUtf8(win::Widen(gone))), std::string::npos);
+    EXPECT_EQ(journal.find(win::NarrowUtf8(win::Widen(unticked))), std::string::npos);
 
     // Nothing ticked: said, nothing done.
     form->ToggleRows({1});
     Press(form->ButtonNettoyer);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Aucune ligne n'est cochée : il n'y a rien à nettoyer."});
-    EXPECT_TRUE(test::Exists(dir / "junk\\b.txt"));
-    EXPECT_TRUE(test::Exists(dir / "junk\\c.txt"));
+    EXPECT_TRUE(test::Exists(unticked));
+    EXPECT_TRUE(test::Exists(changed));
 }
 
 TEST_F(PreviewRunTest, ArreterOrFermerEndsThePreviewAndAnotherAperçuMeanwhileStartsNothing) {

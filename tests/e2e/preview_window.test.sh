@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The real program's preview window, driven as a user drives it: the tray's
+# "Aperçu..." opens it and lists what a cleaning run would remove (removing
+# nothing); the first line is unticked with the keyboard; "Nettoyer la
+# sélection" removes the ticked files and leaves the unticked one; the
+# journal beside the options file tells what went. In a throwaway Wine prefix
+# of its own (a copy of the build's, its links into the Linux home cut),
+# under a display of its own, with real input through xdotool.
+#
+# The fixture's first step, the Internet Explorer cache, holds only the file
+# to keep: it is the list's first line. The temporary folder holds the two
+# files to remove. No pattern is set, so no walk of the whole drive.
+set -euo pipefail
+: "${BALAYO_BUILD:?}" "${BALAYO_SOURCE:?}" "${BALAYO_SCRATCH:?}"
+
+if [ -z "${BALAYO_E2E_INNER:-}" ]; then
+  command -v xdotool >/dev/null || { echo "xdotool is missing: run scripts/setup.sh"; exit 1; }
+  exec env BALAYO_E2E_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+
+rm -rf "$BALAYO_SCRATCH"
+mkdir -p "$BALAYO_SCRATCH"
+prefix=$BALAYO_SCRATCH/prefix
+drive=$prefix/drive_c
+log=$BALAYO_SCRATCH/wine.log
+
+"$BALAYO_SOURCE/scripts/prefix.sh" --copy "$BALAYO_BUILD/wineprefix" "$prefix"
+export BALAYO_WINEPREFIX=$prefix
+# shellcheck source=../../scripts/wine-env.sh
+source "$BALAYO_SOURCE/scripts/wine-env.sh"
+export XDG_DATA_HOME=$BALAYO_SCRATCH/xdg/data XDG_CONFIG_HOME=$BALAYO_SCRATCH/xdg/config \
+       XDG_CACHE_HOME=$BALAYO_SCRATCH/xdg/cache
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  if [ -n "${BALAYO_E2E_KEEP:-}" ]; then echo "kept: $BALAYO_SCRATCH"; return; fi
+  rm -rf "$BALAYO_SCRATCH"
+}
+trap cleanup EXIT
+
+mkdir -p "$drive/Balayo" "$drive/fixture/cache" "$drive/fixture/temp"
+cp "$BALAYO_BUILD/balayo.exe" "$drive/Balayo/"
+cp -r "$BALAYO_BUILD/skin" "$drive/Balayo/"
+printf '%s\r\n' '[Dossiers]' 'Cache=C:\fixture\cache' 'Temp=C:\fixture\temp' '[Fichiers]' \
+  '[config]' 'param=' >"$drive/Balayo/options.ini"
+head -c 3000 /dev/zero >"$drive/fixture/cache/garde.txt"
+head -c 2000 /dev/zero >"$drive/fixture/temp/a.txt"
+head -c 1000 /dev/zero >"$drive/fixture/temp/b.txt"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+shot() { import -window root "$BALAYO_SCRATCH/$1.png" 2>/dev/null || true; }
+windows() {
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
+    echo "  $(xdotool getwindowname "$w" 2>/dev/null): $(xdotool getwindowgeometry "$w" 2>/dev/null |
+      tr '\n' ' ')"
+  done
+}
+# Waits for a visible window whose name matches; prints its id.
+wait_window() {
+  local w=
+  for _ in $(seq 1 150); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+give_up() {
+  echo "FAIL: $*; windows:"
+  windows
+  shot failure
+  cat "$log"
+  exit 1
+}
+
+wine 'C:\Balayo\balayo.exe' >>"$log" 2>&1 </dev/null &
+pid=$!
+
+# The tray: without a tray on the display, Wine shows the icon in a window
+# of its own at the top left, under that window's caption. A right click on
+# it opens the program's menu; "Aperçu..." is its fourth item.
+tray=$(wait_window '^Wine System Tray$') || give_up "no tray icon"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$tray")"
+xdotool mousemove $((X + 12)) $((Y + HEIGHT - 13)) sleep 0.3 click 3 sleep 0.8
+shot menu
+# The menu is the newest window without a name; its eight items are of one
+# height. The keyboard does not reach it: no window has the display's focus.
+menu=$(xdotool search --onlyvisible --name '^$' 2>/dev/null | tail -n 1)
+[ -n "$menu" ] || give_up "no menu"
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 7 / 16)) sleep 0.3 click 1
+preview=$(wait_window '^Aperçu du nettoyage - Balayo 2001$') || give_up "no preview window"
+# The preview of a few files takes a moment; it removes nothing.
+sleep 3
+shot preview
+for f in cache/garde.txt temp/a.txt temp/b.txt; do
+  [ -f "$drive/fixture/$f" ] || fail "the preview removed $f"
+done
+
+# Focus on the list (the window gives it the focus when it opens): Home
+# selects the first line, Space unticks it; Tab goes on to "Nettoyer la
+# sélection", which Space presses.
+eval "$(xdotool getwindowgeometry --shell "$preview")"
+xdotool key Home sleep 0.3 key space sleep 0.5
+shot unticked
+xdotool key Tab sleep 0.3 key space
+sleep 3
+shot cleaned
+
+[ -f "$drive/fixture/cache/garde.txt" ] || fail "the unticked file was removed"
+for f in temp/a.txt temp/b.txt; do
+  [ ! -e "$drive/fixture/$f" ] || fail "a ticked file is still there: $f"
+done
+# Esc closes the window; the program stays in the tray.
+xdotool key Escape
+sleep 1
+xdotool search --onlyvisible --name '^Aperçu du nettoyage' >/dev/null 2>&1 &&
+  fail "the preview window is still there after Esc"
+kill -0 "$pid" 2>/dev/null || fail "the program has ended"
+journal=$drive/Balayo/balayo.log
+if [ -f "$journal" ]; then
+  grep -q 'a\.txt' "$journal" || fail "the journal does not tell that a.txt went"
+  ! grep -q 'garde\.txt' "$journal" || fail "the journal names the file that stayed"
+else
+  fail "no journal beside the options file"
+fi
+
+if [ "$failures" != 0 ]; then
+  windows
+  echo "--- wine log"
+  cat "$log"
+  exit 1
+fi
+echo "preview window: one line unticked and kept, two ticked and removed"
