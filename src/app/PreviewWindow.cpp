@@ -185,7 +185,7 @@ TFormApercu::TFormApercu(TForm1& mainForm)
     Onglets.AddTab(L"Toujours garder");
     Onglets.OnChange = [this] { OngletsChange(); };
 
-    ListeApercu.AddColumn(L"Étape", 230);
+    ListeApercu.AddColumn(L"Étape", 250);
     ListeApercu.AddColumn(L"Fichier", 420);
     ListeApercu.AddColumn(L"Taille", 90, true);
     ListeApercu.EnableCheckBoxes();

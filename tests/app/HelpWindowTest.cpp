@@ -137,7 +137,9 @@ TEST_F(HelpWindowTest, TheGuideTellsWhatEachButtonAndOptionDoesAndWhereTheOption
              std::string("Extensions à effacer"), std::string("Autres extensions"),
              std::string("« inv »"), std::string("exécuter Balayo au démarrage"),
              std::string("supprimer Balayo au démarrage"), std::string("Échap"),
-             folder + "options.ini"})
+             std::string("Aperçu..."), std::string("Nettoyer la sélection"),
+             std::string("Toujours garder"), std::string("Journal..."),
+             folder + "options.ini", folder + "garder.txt", folder + "balayo.log"})
         EXPECT_NE(guide.find(part), std::string::npos) << part;
     // The system's multi-line box needs "\r\n" between lines.
     EXPECT_NE(guide.find("options.\r\n"), std::string::npos);

@@ -8,7 +8,8 @@
 // shipped skin N: N-main.png, N-options.png, N-advanced.png, N-help.png, and
 // N-step-NN.png for each step text of a cleaning run, caught while the run is
 // on it; then failed.png, the main window when a picture of its skin is
-// missing. Each picture is the window's rectangle cut from the screen by
+// missing; preview.png, the preview window after a preview of the run's
+// folders. Each picture is the window's rectangle cut from the screen by
 // ImageMagick's "import", which Wine starts as a Linux program.
 //
 // The run cleans only folders made here for it: its trace steps (registry,
@@ -131,41 +132,6 @@ std::string NumberOf(int n) {
     return buf;
 }
 
-// What the preview window shows when the run's preview finds nothing to
-// show (a list made by hand, in the run's order).
-void ShowSampleList(TFormApercu& form) {
-    TPreviewList& list = form.List;
-    list.Clear();
-    auto add = [&](const char* step, const std::wstring& path, int64_t size,
-                   TPreviewKind kind = TPreviewKind::File) {
-        TPreviewLine line;
-        line.Kind = kind;
-        line.Step = list.StepIndex(step);
-        line.Path = L"\\\\?\\" + path;
-        line.Text = path;
-        line.Size = size;
-        list.Lines.push_back(line);
-    };
-    const std::wstring cache = L"C:\\users\\marie\\Temporary Internet Files\\";
-    add("Suppression du cache Internet Explorer", cache + L"Content.IE5\\A1B2\\logo[1].gif", 4711);
-    add("Suppression du cache Internet Explorer", cache + L"Content.IE5\\A1B2\\page[2].htm", 35120);
-    add("Suppression du cache Internet Explorer", cache + L"Content.IE5\\C3D4\\style[1].css", 9800);
-    add("Suppression des cookies", L"C:\\users\\marie\\Cookies\\marie@exemple[1].txt", 312);
-    add("Suppression des fichiers temporaires", L"C:\\users\\marie\\Temp\\~DF12A4.tmp", 65536);
-    add("Suppression des fichiers temporaires", L"C:\\users\\marie\\Temp\\installation.log", 1843200);
-    add("Recherche des fichiers *.tmp;*.bak", L"C:\\Documents\\rapport.bak", 220160);
-    add("Recherche des fichiers *.tmp;*.bak", L"C:\\Jeux\\partie.tmp", 2048);
-    TPreviewLine typed;
-    typed.Kind = TPreviewKind::Trace;
-    typed.Step = list.StepIndex(kStepTypedUrls);
-    typed.Text = L"Adresses tapées dans Internet Explorer";
-    typed.Size = 12;
-    typed.Trace = TTraceStep::TypedUrls;
-    list.Lines.push_back(typed);
-    list.Lines[5].Checked = false;
-    form.ShowList();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -270,17 +236,20 @@ int main(int argc, char** argv) {
         main.ChangeSkin(0);
 
         // The preview window (the system's own kind of window, no skin),
-        // with what a preview of the run's folders finds.
+        // with what a preview of the run's folders finds; one line unticked.
         TFormApercu formApercu(main);
         formApercu.SettingsPath = program + "apercu.ini";
         app.CreateForm(formApercu);
-        for (const char* t : targets) WriteFile(program + "run\\" + t + "\\a.txt", "a");
-        for (const char* p : {"a.tmp", "a.bak", "a.log"}) WriteFile(program + "sweep\\" + p, "a");
+        for (const char* f : {"Cache\\page[1].htm", "Cache\\logo[2].gif", "Cookies\\marie@exemple[1].txt",
+                              "Temp\\~DF12A4.tmp", "Temp\\installation.log"})
+            WriteFile(program + "run\\" + f, std::string(3000, 'a'));
+        for (const char* f : {"rapport.bak", "partie.tmp", "vieux.old"})
+            WriteFile(program + "sweep\\" + f, std::string(20000, 'a'));
         WriteFile(program + "options.ini", options);
         only(main);
         main.Hide();
         formApercu.ShowPreview();
-        if (formApercu.List.Lines.empty()) ShowSampleList(formApercu);
+        if (formApercu.RowCount() > 5) formApercu.ToggleRows({5});
         shooter.Shoot(formApercu.Handle(), "preview");
         formApercu.ButtonFermerClick();
     }
