@@ -234,7 +234,7 @@ TFormApercu::TFormApercu(TForm1& mainForm)
 }
 
 TFormApercu::~TFormApercu() {
-    if (sized_ && Visible()) RememberSize();
+    if (Visible()) RememberSize();
     if (previewing_) MainForm.CleaningRun.OnPreviewProgress = nullptr;
     MainForm.ShowPreview = nullptr;
     // The window goes first, while every control is still there.
@@ -344,10 +344,6 @@ LRESULT TFormApercu::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_SIZE:
         if (wp != SIZE_MINIMIZED) Layout();
-        sized_ = true;
-        break;
-    case WM_SHOWWINDOW:
-        if (wp) sized_ = true;
         break;
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lp);
@@ -399,7 +395,11 @@ void TFormApercu::ShowPreview() {
     ::SetForegroundWindow(Handle());
     ::SetFocus(ListeApercu.Handle());
     TCleaningRun& run = MainForm.CleaningRun;
-    if (previewing_ || run.Running() || run.Previewing()) return;
+    if (previewing_) return;
+    if (run.Running()) {
+        LabelEtape.SetCaption("Un nettoyage est en cours : l'aperçu pourra se faire ensuite.");
+        return;
+    }
     RunPreview();
 }
 
@@ -600,10 +600,6 @@ size_t TFormApercu::RowIndex(int row) const {
     const int32_t r = rows_.at(static_cast<size_t>(row));
     if (r >= 0) return static_cast<size_t>(r);
     return r == kTotalRow ? List.Steps.size() : static_cast<size_t>(-1 - r);
-}
-
-std::wstring TFormApercu::CellText(int row, int column) {
-    return Cell(row, column);
 }
 
 const wchar_t* TFormApercu::Cell(int row, int column) {

@@ -106,8 +106,6 @@ public:
     // The line (RowKind Line) or the step (StepTotal) of a row.
     size_t RowIndex(int row) const;
     int RowCount() const { return static_cast<int>(rows_.size()); }
-    // The text of a cell, as the list shows it.
-    std::wstring CellText(int row, int column);
 
     // Turns the ticks of rows (totals have none): all ticked when the first
     // line was not, all cleared otherwise.
@@ -127,8 +125,6 @@ public:
 
     // Reads the keep-list and shows it in its tab.
     void ShowKeepList();
-    // The keep-list as last read.
-    const TKeepList& KeepList() const { return keep_; }
 
 protected:
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -141,6 +137,7 @@ private:
     void BuildRows();
     void StepNamesUpToDate();
     void ShowFigures();
+    // The text of a cell, as the list shows it.
     const wchar_t* Cell(int row, int column);
     // Takes lines out of List (flags by line), then shows it anew.
     void RemoveLines(const std::vector<bool>& out);
@@ -163,7 +160,6 @@ private:
     int sortColumn_ = -1;
     bool ascending_ = true;
     bool previewing_ = false;
-    bool sized_ = false;  // the window was shown: its size is worth keeping
 
     TKeepList keep_;
     std::vector<std::wstring> keepKinds_, keepTexts_;

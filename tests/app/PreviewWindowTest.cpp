@@ -773,7 +773,8 @@ protected:
         run.ScruteDossier1.PumpIntervalMs = 0;
         form->FillIntervalMs = 0;
         run.OnTraceSteps = [this](TCleaningRun&) {
-            if (DuringTraceSteps) DuringTraceSteps();
+            // A copy runs: the hook may let go of itself while it runs.
+            if (auto during = DuringTraceSteps) during();
         };
     }
 
@@ -957,4 +958,21 @@ TEST_F(PreviewRunTest, ADamagedKeepListStopsThePreviewAndAnUnwritableJournalIsTo
     EXPECT_EQ(Boxes()[0].rfind("Le journal " + (dir / "absent\\balayo.log") + " n'a pas pu être écrit", 0),
               0u)
         << Boxes()[0];
+}
+
+TEST_F(PreviewRunTest, AperçuDuringACleaningRunShowsTheWindowAndStartsNothing) {
+    bool shown = false, previewing = true;
+    DuringTraceSteps = [&] {
+        main->Apercu1Click();
+        shown = form->Visible();
+        previewing = form->Previewing();
+    };
+    main->Executer1Click();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(previewing);
+    EXPECT_EQ(form->RowCount(), 0);
+    EXPECT_EQ(form->LabelEtape.Caption(),
+              "Un nettoyage est en cours : l'aperçu pourra se faire ensuite.");
+    // The run went on and cleaned.
+    EXPECT_FALSE(test::Exists(dir / "junk\\a.txt"));
 }

@@ -52,7 +52,8 @@ protected:
         run.SweepRoot = dir / "sweep";
         run.OnTraceSteps = [this](TCleaningRun&) {
             log.push_back("run");
-            if (DuringRun) DuringRun();
+            // A copy runs: the hook may let go of itself while it runs.
+            if (auto during = DuringRun) during();
         };
         form->ShowOptionsWindow = [this] { log.push_back("options"); };
         form->TrayIcon1.ShellNotify = [this](DWORD message, TNotifyIconData* data) {
