@@ -3,7 +3,8 @@
 # "Aperçu..." opens it and lists what a cleaning run would remove (removing
 # nothing); the first line is unticked with the keyboard; "Nettoyer la
 # sélection" removes the ticked files and leaves the unticked one; the
-# journal beside the options file tells what went. In a throwaway Wine prefix
+# journal beside the options file tells what went, and the tray's
+# "Journal..." opens it. In a throwaway Wine prefix
 # of its own (a copy of the build's, its links into the Linux home cut),
 # under a display of its own, with real input through xdotool.
 #
@@ -82,19 +83,22 @@ pid=$!
 
 # The tray: without a tray on the display, Wine shows the icon in a window
 # of its own at the top left, under that window's caption. A right click on
-# it opens the program's menu; "Aperçu..." is its fourth item.
+# the icon opens the program's menu: the newest window without a name, whose
+# eight items are of one height. The keyboard does not reach the menu (no
+# window has the display's focus): its item is clicked.
 tray=$(wait_window '^Wine System Tray$') || give_up "no tray icon"
 sleep 1
-eval "$(xdotool getwindowgeometry --shell "$tray")"
-xdotool mousemove $((X + 12)) $((Y + HEIGHT - 13)) sleep 0.3 click 3 sleep 0.8
-shot menu
-# The menu is the newest window without a name; its eight items are of one
-# height. The keyboard does not reach it: no window has the display's focus.
-menu=$(xdotool search --onlyvisible --name '^$' 2>/dev/null | tail -n 1)
-[ -n "$menu" ] || give_up "no menu"
-eval "$(xdotool getwindowgeometry --shell "$menu")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 7 / 16)) sleep 0.3 click 1
-preview=$(wait_window '^Aperçu du nettoyage - Balayo 2001$') || give_up "no preview window"
+tray_item() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW menu
+  eval "$(xdotool getwindowgeometry --shell "$tray")"
+  xdotool mousemove $((X + 12)) $((Y + HEIGHT - 13)) sleep 0.3 click 3 sleep 0.8
+  menu=$(xdotool search --onlyvisible --name '^$' 2>/dev/null | tail -n 1)
+  [ -n "$menu" ] || give_up "no menu"
+  eval "$(xdotool getwindowgeometry --shell "$menu")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * $1 - 1) / 16)) sleep 0.3 click 1
+}
+tray_item 4  # "Aperçu..."
+wait_window '^Aperçu du nettoyage - Balayo 2001$' >/dev/null || give_up "no preview window"
 # The preview of a few files takes a moment; it removes nothing.
 sleep 3
 shot preview
@@ -105,7 +109,6 @@ done
 # Focus on the list (the window gives it the focus when it opens): Home
 # selects the first line, Space unticks it; Tab goes on to "Nettoyer la
 # sélection", which Space presses.
-eval "$(xdotool getwindowgeometry --shell "$preview")"
 xdotool key Home sleep 0.3 key space sleep 0.5
 shot unticked
 xdotool key Tab sleep 0.3 key space
@@ -129,6 +132,11 @@ if [ -f "$journal" ]; then
 else
   fail "no journal beside the options file"
 fi
+
+# "Journal..." opens the journal with the system's program for text files
+# (under Wine, whose prefix knows no ".log" files, Notepad).
+tray_item 6
+wait_window 'balayo\.log' >/dev/null || fail "no window shows the journal"
 
 if [ "$failures" != 0 ]; then
   windows
