@@ -31,14 +31,6 @@ bool AtOrUnder(std::wstring_view inner, std::wstring_view outer) {
     return inner.size() == outer.size() || inner[outer.size()] == L'\\' || outer.back() == L'\\';
 }
 
-std::wstring FullPath(const std::wstring& path) {
-    std::wstring full(32768, L'\0');
-    DWORD n = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
-    if (n == 0 || n >= full.size()) return std::wstring();
-    full.resize(n);
-    return full;
-}
-
 // A file's place: its folder resolved as a run resolves folders (links
 // followed), then its name.
 std::wstring ResolveFile(const std::wstring& full) {
@@ -115,7 +107,7 @@ bool TKeepList::Load(const std::string& path, std::string* error) {
         const std::wstring w = win::WidenUtf8(line);
         bool added = false;
         if (win::IsDrivePath(w)) {
-            const std::wstring full = FullPath(w);
+            const std::wstring full = win::FullPathOf(w);
             const bool folder = w.back() == L'\\' || w.back() == L'/' ||
                                 !CanonicalFolder(full.empty() ? w : full).empty();
             added = folder ? AddFolder(w) : AddFile(w);
@@ -145,31 +137,7 @@ bool TKeepList::Save(const std::string& path, std::string* error) const {
         }
     }
     for (const TEntry& e : entries_) text += e.Text + "\r\n";
-    const std::wstring wpath = win::Widen(path);
-    std::wstring temp;
-    win::UniqueFile f;
-    for (unsigned attempt = 0; attempt < 100 && !f; ++attempt) {
-        temp = wpath + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-               std::to_wstring(::GetTickCount() + attempt) + L".new";
-        f.reset(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!f && ::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
-            break;
-    }
-    DWORD e = 0;
-    if (!f) {
-        e = ::GetLastError();
-    } else {
-        DWORD written = 0;
-        if (!::WriteFile(f.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
-            written != text.size())
-            e = ::GetLastError() ? ::GetLastError() : ERROR_WRITE_FAULT;
-        f.reset();
-        if (!e && !::MoveFileExW(temp.c_str(), wpath.c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            e = ::GetLastError();
-        if (e) ::DeleteFileW(temp.c_str());
-    }
+    const DWORD e = win::ReplaceFileContent(win::Widen(path), text);
     if (e) {
         if (error) *error = "Impossible d'enregistrer " + path + " : " + win::SysErrorMessage(e);
         return false;
@@ -182,7 +150,7 @@ bool TKeepList::AddFolder(const std::wstring& folder) {
     for (wchar_t& c : w)
         if (c == L'/') c = L'\\';
     if (!win::IsDrivePath(win::WithoutLongPrefix(w))) return false;
-    const std::wstring full = FullPath(win::WithoutLongPrefix(w));
+    const std::wstring full = win::FullPathOf(win::WithoutLongPrefix(w));
     if (full.empty()) return false;
     const std::wstring canonical = CanonicalFolder(full);
     // A folder that is not there now is still kept under its name.
@@ -200,7 +168,7 @@ bool TKeepList::AddFile(const std::wstring& file) {
     for (wchar_t& c : w)
         if (c == L'/') c = L'\\';
     if (!win::IsDrivePath(w) || w.back() == L'\\') return false;
-    const std::wstring full = FullPath(w);
+    const std::wstring full = win::FullPathOf(w);
     if (full.empty()) return false;
     const std::wstring resolved = win::WithLongPrefix(Bare(ResolveFile(full)));
     for (const TEntry& e : entries_)

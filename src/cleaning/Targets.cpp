@@ -9,14 +9,6 @@
 
 namespace {
 
-std::wstring FullPath(const std::wstring& path) {
-    std::wstring full(32768, L'\0');
-    DWORD n = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
-    if (n == 0 || n >= full.size()) return std::wstring();
-    full.resize(n);
-    return full;
-}
-
 std::wstring LongPath(const std::wstring& path) {
     std::wstring buf(32768, L'\0');
     DWORD n = ::GetLongPathNameW(path.c_str(), &buf[0], static_cast<DWORD>(buf.size()));
@@ -87,14 +79,14 @@ TProtectedFolders::TProtectedFolders() {
     DWORD size = MAX_PATH;
     if (::GetProfilesDirectoryW(buf, &size)) {
         Add(buf);
-        std::wstring c = CanonicalFolder(FullPath(buf));
-        profiles_ = c.empty() ? FullPath(buf) : Bare(c);
+        std::wstring c = CanonicalFolder(win::FullPathOf(buf));
+        profiles_ = c.empty() ? win::FullPathOf(buf) : Bare(c);
     }
 }
 
 void TProtectedFolders::Add(const std::wstring& folder) {
     if (folder.empty()) return;
-    std::wstring full = FullPath(folder);
+    std::wstring full = win::FullPathOf(folder);
     if (full.empty()) return;
     std::wstring canonical = CanonicalFolder(full);
     // A folder that does not exist now is still kept out under its name.
@@ -127,7 +119,7 @@ TFolderTarget ResolveFolderTarget(const std::string& value, const TProtectedFold
         t.State = TTargetState::Refused;
         return t;
     }
-    std::wstring full = FullPath(w);
+    std::wstring full = win::FullPathOf(w);
     if (!win::IsDrivePath(full)) {
         t.State = TTargetState::Refused;
         return t;
@@ -160,6 +152,6 @@ bool IsProtectedFolder(const std::string& folder) {
     std::wstring w = win::Widen(folder);
     for (wchar_t& c : w)
         if (c == L'/') c = L'\\';
-    std::wstring full = FullPath(w);
+    std::wstring full = win::FullPathOf(w);
     return full.empty() || protectedFolders.Covers(win::WithLongPrefix(full));
 }

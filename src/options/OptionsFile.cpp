@@ -1,6 +1,7 @@
 #include "options/OptionsFile.h"
 
 #include "win/Errors.h"
+#include "win/Files.h"
 #include "win/Handle.h"
 #include "win/Profile.h"
 #include "win/Strings.h"
@@ -36,45 +37,12 @@ void WriteOptionsFile(const std::vector<std::string>& lines, const std::string& 
         text += line;
         text += "\r\n";
     }
-    // The new text goes into a file of its own, made new under a name that
-    // nothing has (never one that is already there, which could be a link
-    // to some other file), then moved over the options file in one step.
-    std::string temp;
-    DWORD error = ERROR_SUCCESS;
-    {
-        win::UniqueFile file;
-        for (unsigned attempt = 0; attempt < 100 && !file; ++attempt) {
-            temp = path + "." + std::to_string(::GetCurrentProcessId()) + "-" +
-                   std::to_string(::GetTickCount() + attempt) + ".new";
-            file.reset(::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (!file && ::GetLastError() != ERROR_FILE_EXISTS &&
-                ::GetLastError() != ERROR_ALREADY_EXISTS)
-                break;
-        }
-        if (!file) {
-            error = ::GetLastError();
-            temp.clear();
-        } else {
-            DWORD written = 0;
-            if (!::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written,
-                             nullptr) ||
-                written != text.size() || !::FlushFileBuffers(file.get())) {
-                error = ::GetLastError();
-                if (error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
-            }
-        }
-    }
-    if (error == ERROR_SUCCESS &&
-        !::MoveFileExA(temp.c_str(), path.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = ::GetLastError();
-    }
-    if (error != ERROR_SUCCESS) {
-        if (!temp.empty()) ::DeleteFileA(temp.c_str());
+    // Never left half written, and never written through a file put beside
+    // it (ReplaceFileContent makes its own).
+    const DWORD error = win::ReplaceFileContent(win::Widen(path), text);
+    if (error != ERROR_SUCCESS)
         throw win::EOSError(error, "Impossible d'enregistrer " + path + " : " +
                                        win::SysErrorMessage(error));
-    }
 }
 
 bool IsSafePattern(const std::string& pattern) {

@@ -88,6 +88,40 @@ std::wstring WithoutLongPrefix(const std::wstring& path) {
     return HasLongPrefix(path) ? path.substr(4) : path;
 }
 
+std::wstring FullPathOf(const std::wstring& path) {
+    std::wstring full(32768, L'\0');
+    DWORD n = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+    if (n == 0 || n >= full.size()) return std::wstring();
+    full.resize(n);
+    return full;
+}
+
+DWORD ReplaceFileContent(const std::wstring& path, const std::string& bytes) {
+    std::wstring temp;
+    UniqueFile file;
+    for (unsigned attempt = 0; attempt < 100 && !file; ++attempt) {
+        temp = path + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+               std::to_wstring(::GetTickCount() + attempt) + L".new";
+        file.reset(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file && ::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    if (!file) return ::GetLastError();
+    DWORD error = ERROR_SUCCESS, written = 0;
+    if (!::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size() || !::FlushFileBuffers(file.get())) {
+        error = ::GetLastError();
+        if (error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
+    }
+    file.reset();
+    if (error == ERROR_SUCCESS &&
+        !::MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        error = ::GetLastError();
+    if (error != ERROR_SUCCESS) ::DeleteFileW(temp.c_str());
+    return error;
+}
+
 bool IsDrivePath(const std::wstring& path) {
     return path.size() >= 3 &&
            ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&

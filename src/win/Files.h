@@ -23,6 +23,17 @@ std::string NarrowUtf8(std::wstring_view wide);
 std::wstring WithLongPrefix(const std::wstring& path);
 std::wstring WithoutLongPrefix(const std::wstring& path);
 
+// The full path of a path, as the system makes it ("." and "..", repeated
+// separators and the dots and blanks that end a component gone); empty when
+// it cannot.
+std::wstring FullPathOf(const std::wstring& path);
+
+// Puts `bytes` in place of the file's content in one step: written into a
+// file made new beside it under a name that nothing has (never one that is
+// already there, which could be a link to some other file), then moved over
+// it. 0, or the system's error code (the file is then as it was).
+DWORD ReplaceFileContent(const std::wstring& path, const std::string& bytes);
+
 // Whether "C:\..." (a letter, a colon and a backslash) begins the path.
 bool IsDrivePath(const std::wstring& path);
 

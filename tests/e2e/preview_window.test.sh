@@ -12,38 +12,13 @@
 # to keep: it is the list's first line. The temporary folder holds the two
 # files to remove. No pattern is set, so no walk of the whole drive.
 set -euo pipefail
-: "${BALAYO_BUILD:?}" "${BALAYO_SOURCE:?}" "${BALAYO_SCRATCH:?}"
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+e2e_display "$@"
+e2e_prefix
 
-if [ -z "${BALAYO_E2E_INNER:-}" ]; then
-  command -v xdotool >/dev/null || { echo "xdotool is missing: run scripts/setup.sh"; exit 1; }
-  exec env BALAYO_E2E_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
-
-rm -rf "$BALAYO_SCRATCH"
-mkdir -p "$BALAYO_SCRATCH"
-prefix=$BALAYO_SCRATCH/prefix
-drive=$prefix/drive_c
-log=$BALAYO_SCRATCH/wine.log
-
-"$BALAYO_SOURCE/scripts/prefix.sh" --copy "$BALAYO_BUILD/wineprefix" "$prefix"
-export BALAYO_WINEPREFIX=$prefix
-# shellcheck source=../../scripts/wine-env.sh
-source "$BALAYO_SOURCE/scripts/wine-env.sh"
-export XDG_DATA_HOME=$BALAYO_SCRATCH/xdg/data XDG_CONFIG_HOME=$BALAYO_SCRATCH/xdg/config \
-       XDG_CACHE_HOME=$BALAYO_SCRATCH/xdg/cache
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  if [ -n "${BALAYO_E2E_KEEP:-}" ]; then echo "kept: $BALAYO_SCRATCH"; return; fi
-  rm -rf "$BALAYO_SCRATCH"
-}
-trap cleanup EXIT
-
-mkdir -p "$drive/Balayo" "$drive/fixture/cache" "$drive/fixture/temp"
-cp "$BALAYO_BUILD/balayo.exe" "$drive/Balayo/"
-cp -r "$BALAYO_BUILD/skin" "$drive/Balayo/"
+e2e_install
+mkdir -p "$drive/fixture/cache" "$drive/fixture/temp"
 printf '%s\r\n' '[Dossiers]' 'Cache=C:\fixture\cache' 'Temp=C:\fixture\temp' '[Fichiers]' \
   '[config]' 'param=' >"$drive/Balayo/options.ini"
 head -c 3000 /dev/zero >"$drive/fixture/cache/garde.txt"

@@ -10,48 +10,20 @@
 # which fixture files are gone and which remain, that the program still runs
 # with its window back in its place and its icon in the tray, then ends it.
 set -euo pipefail
-: "${BALAYO_BUILD:?}" "${BALAYO_SOURCE:?}" "${BALAYO_SCRATCH:?}"
-
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 # A display of our own: nothing else shows a tray icon there, and the screen
 # size is known (the main window is centred at x = 1024 / 2 - 395 / 2).
-if [ -z "${BALAYO_E2E_INNER:-}" ]; then
-  command -v xdotool >/dev/null || { echo "xdotool is missing: run scripts/setup.sh"; exit 1; }
-  exec env BALAYO_E2E_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
-
-rm -rf "$BALAYO_SCRATCH"
-mkdir -p "$BALAYO_SCRATCH"
-prefix=$BALAYO_SCRATCH/prefix
-drive=$prefix/drive_c
-log=$BALAYO_SCRATCH/wine.log
-
-"$BALAYO_SOURCE/scripts/prefix.sh" --copy "$BALAYO_BUILD/wineprefix" "$prefix"
-export BALAYO_WINEPREFIX=$prefix
-# shellcheck source=../../scripts/wine-env.sh
-source "$BALAYO_SOURCE/scripts/wine-env.sh"
-# What Wine writes outside the prefix (the recycle bin that the temporary
-# folder's subfolders go to) stays in the scratch folder too.
-export XDG_DATA_HOME=$BALAYO_SCRATCH/xdg/data XDG_CONFIG_HOME=$BALAYO_SCRATCH/xdg/config \
-       XDG_CACHE_HOME=$BALAYO_SCRATCH/xdg/cache
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-
+e2e_display "$@"
+e2e_prefix
 pid=
-cleanup() {
-  # Every process of this prefix, the program and Wine's services.
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  rm -rf "$BALAYO_SCRATCH"
-}
-trap cleanup EXIT
 
 # Wine's services outlive the command that starts them and keep its output:
 # every Wine command writes into the log, never into CTest's pipe.
 wine_quiet() { wine "$@" >>"$log" 2>&1 </dev/null; }
 
 # The program in C:\Balayo, with its skin and its options.
-mkdir -p "$drive/Balayo"
-cp "$BALAYO_BUILD/balayo.exe" "$drive/Balayo/"
-cp -r "$BALAYO_BUILD/skin" "$drive/Balayo/"
+e2e_install
 # Two hand-edited values name a bare drive letter: they clean nothing.
 printf '%s\r\n' '[Dossiers]' 'Cache=C:\fixture\cache' 'Temp=C:\fixture\temp' 'History=C:' \
   'Sbdr=C:' 'Cookies=C:.' '[Fichiers]' 'xt1=*.tmp' 'xt11=*.zzq' '[config]' 'param=' \

@@ -7,29 +7,10 @@
 # (the preview may run beside it). In a throwaway prefix of its own, under a
 # display of its own.
 set -euo pipefail
-: "${BALAYO_BUILD:?}" "${BALAYO_SOURCE:?}" "${BALAYO_SCRATCH:?}"
-if [ -z "${BALAYO_E2E_INNER:-}" ]; then
-  exec env BALAYO_E2E_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
-
-rm -rf "$BALAYO_SCRATCH"
-mkdir -p "$BALAYO_SCRATCH"
-prefix=$BALAYO_SCRATCH/prefix
-drive=$prefix/drive_c
-log=$BALAYO_SCRATCH/wine.log
-"$BALAYO_SOURCE/scripts/prefix.sh" --copy "$BALAYO_BUILD/wineprefix" "$prefix"
-export BALAYO_WINEPREFIX=$prefix
-# shellcheck source=../../scripts/wine-env.sh
-source "$BALAYO_SOURCE/scripts/wine-env.sh"
-export XDG_DATA_HOME=$BALAYO_SCRATCH/xdg/data XDG_CONFIG_HOME=$BALAYO_SCRATCH/xdg/config \
-       XDG_CACHE_HOME=$BALAYO_SCRATCH/xdg/cache
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  rm -rf "$BALAYO_SCRATCH"
-}
-trap cleanup EXIT
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+e2e_display "$@"
+e2e_prefix
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -42,9 +23,8 @@ balayo() {
   err=$(tr -d '\r' <"$BALAYO_SCRATCH/err.txt" | grep -av '^[0-9a-f]*:\(fixme\|err\|warn\)' || true)
 }
 
-mkdir -p "$drive/Balayo" "$drive/fixture/cache/sub"
-cp "$BALAYO_BUILD/balayo.exe" "$drive/Balayo/"
-cp -r "$BALAYO_BUILD/skin" "$drive/Balayo/"
+e2e_install
+mkdir -p "$drive/fixture/cache/sub"
 echo a >"$drive/fixture/cache/a.htm"
 echo bb >"$drive/fixture/cache/sub/b.gif"
 options() {
