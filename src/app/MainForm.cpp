@@ -115,7 +115,7 @@ TForm1::TForm1(std::string programFolder)
     CleaningRun.OnKeepListIgnored = [](const std::vector<std::string>& lines) {
         std::string text = "Ces lignes de la liste des fichiers à garder ne sont pas comprises ; "
                            "elles sont ignorées :";
-        for (const std::string& l : lines) text += "\n" + l;
+        for (const std::string& l : lines) text += "\n" + win::Narrow(win::WidenUtf8(l));
         win::ShowMessage(text);
     };
     CleaningRun.OnOptionsNeeded = [this] {

@@ -71,9 +71,17 @@ int TUnattended::Auto() {
     run.OptionsPath = OptionsPath;
     run.StartedBy = TJournal::kByCommandLine;
     run.Options.OptionsConfirmed = true;
+    // Lines of the keep-list that are not understood are told here too: a
+    // scheduled run has no window to show them in.
+    run.OnKeepListIgnored = [this](const std::vector<std::string>& lines) {
+        std::string text = "Ces lignes de la liste des fichiers à garder ne sont pas comprises ; "
+                           "elles sont ignorées :";
+        for (const std::string& l : lines) text += "\r\n  " + win::Narrow(win::WidenUtf8(l));
+        Tell(text);
+    };
     try {
         run.RunCleaning();
-    } catch (const EKeepListError& e) {
+    } catch (const ERunNotStarted& e) {
         Tell(e.what());
         return kExitNotStarted;
     } catch (const std::exception& e) {

@@ -113,6 +113,12 @@ bool TCleaningRun::Walk(const std::string& folder, const std::string& pattern) {
     return true;
 }
 
+void TCleaningRun::ReadOptions() {
+    std::string error;
+    if (!OptionsFileReadable(OptionsPath, &error)) throw EOptionsError(error);
+    ReadOptionsFile(Options, OptionsPath);
+}
+
 void TCleaningRun::LoadKeepList() {
     const std::string path = KeepListPath.empty() ? TKeepList::PathBeside(OptionsPath) : KeepListPath;
     std::string error;
@@ -144,7 +150,7 @@ void TCleaningRun::RunCleaning() {
         if (OnOptionsNeeded) OnOptionsNeeded();
         return;
     }
-    ReadOptionsFile(Options, OptionsPath);
+    ReadOptions();
     FileCount = 0;
     TotalSize = 0;
     NotRemovedCount = 0;
@@ -172,7 +178,7 @@ void TCleaningRun::RunPreview(TPreviewList& list) {
     list.Clear();
     StopRequested = false;
     FQuitRequested = false;
-    ReadOptionsFile(Options, OptionsPath);
+    ReadOptions();
     FileCount = 0;
     TotalSize = 0;
     NotRemovedCount = 0;
@@ -266,19 +272,23 @@ void TCleaningRun::TraceStep(const std::string& step, TTraceStep trace, int64_t 
     if (FJournal) FJournal->Step(step, 0, count);
 }
 
-void TCleaningRun::FolderStep(const std::wstring& path, int64_t bytes) {
+void TCleaningRun::FolderStep(const std::wstring& path, int64_t bytes, uint64_t content) {
     BeginStep(kStepTempFolders);
     if (FPreview) {
         // What the folder holds that the preview already lists (the
         // temporary folder's own walk goes through it first) is not counted
-        // twice: by then the run will have removed it.
+        // twice: by then the run will have removed it. Its content, for a
+        // selection to compare, is also what is left after those files.
         const std::wstring under = win::WithLongPrefix(path) + L"\\";
         for (const TPreviewLine& l : FPreview->Lines)
             if (l.Kind == TPreviewKind::File && l.Path.size() > under.size() &&
                 ::CompareStringOrdinal(l.Path.data(), static_cast<int>(under.size()), under.data(),
-                                       static_cast<int>(under.size()), TRUE) == CSTR_EQUAL)
+                                       static_cast<int>(under.size()), TRUE) == CSTR_EQUAL) {
                 bytes -= l.Size;
+                content -= EntryDigest(l.Path, l.Size, l.WriteTime, false);
+            }
         Record(TPreviewKind::Folder, kStepTempFolders, path, win::WithoutLongPrefix(path), bytes);
+        FPreview->Lines.back().Content = content;
         return;
     }
     if (MoveToRecycleBin && MoveToRecycleBin(path) && FJournal) FJournal->Moved(path, bytes);
@@ -340,11 +350,12 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
     FileCount = 0;
     TotalSize = 0;
     NotRemovedCount = 0;
+    ChangedCount = 0;
     JournalError.clear();
     FCountText = "0";
     FSizeText = "0 ko";
     if (OnTextsChanged) OnTextsChanged();
-    ReadOptionsFile(Options, OptionsPath);
+    ReadOptions();
     // What was added to the keep-list since the preview is kept too.
     LoadKeepList();
     FProtected = TProtectedFolders();
@@ -373,23 +384,50 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
         const bool there = !line.Path.empty() &&
                            ::GetFileAttributesExW(win::WithLongPrefix(line.Path).c_str(),
                                                   GetFileExInfoStandard, &now);
+        auto changed = [&](const char* why) {
+            ++ChangedCount;
+            journal.NotRemoved(line.Path, why);
+        };
         switch (line.Kind) {
         case TPreviewKind::File: {
-            // Still the same file: same path, same size, still not kept.
-            if (!there || (now.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) break;
+            // Still the same file: same path, same size, same last write,
+            // still not kept.
+            if (!there || (now.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                changed("n'est plus là depuis l'aperçu");
+                break;
+            }
             const int64_t size = (static_cast<int64_t>(now.nFileSizeHigh) << 32) | now.nFileSizeLow;
+            const int64_t written = (static_cast<int64_t>(now.ftLastWriteTime.dwHighDateTime) << 32) |
+                                    now.ftLastWriteTime.dwLowDateTime;
             const std::wstring path = win::WithLongPrefix(line.Path);
             const size_t cut = path.find_last_of(L'\\');
             const std::wstring_view name = std::wstring_view(path).substr(cut + 1);
-            if (size != line.Size || name == L"index.dat" || FKeepList.KeepsFile(path, name)) break;
+            if (name == L"index.dat") break;
+            if (FKeepList.KeepsFile(path, name)) {
+                changed("gardé depuis l'aperçu : il reste en place");
+                break;
+            }
+            if (size != line.Size || written != line.WriteTime) {
+                changed("a changé depuis l'aperçu : il reste en place");
+                break;
+            }
             FStepWalked = true;
             RemoveFound(path, now.dwFileAttributes, size);
             break;
         }
         case TPreviewKind::Folder: {
-            if (!there || now.dwFileAttributes != FILE_ATTRIBUTE_DIRECTORY) break;
+            if (!there || now.dwFileAttributes != FILE_ATTRIBUTE_DIRECTORY) {
+                changed("n'est plus là depuis l'aperçu");
+                break;
+            }
+            // Only what the preview listed goes to the bin: a folder that
+            // holds a link, something kept or anything else now stays.
             int64_t bytes = 0;
-            if (!HoldsNoLink(line.Path, &FKeepList, &bytes)) break;
+            uint64_t content = 0;
+            if (!HoldsNoLink(line.Path, &FKeepList, &bytes, &content) || content != line.Content) {
+                changed("son contenu a changé depuis l'aperçu : il reste en place");
+                break;
+            }
             if (MoveToRecycleBin && MoveToRecycleBin(line.Path)) journal.Moved(line.Path, bytes);
             break;
         }
@@ -452,8 +490,11 @@ void TCleaningRun::ScruteDossier1Fichier(TScruteDossier* Sender, const std::stri
     if (FPreview) {
         // What a run would remove: the file itself, never what a link leads to.
         if (win::IsEntryItself(Sender->CurrentPathW()))
+        {
             Record(TPreviewKind::File, FStepName, Sender->CurrentPathW(),
                    win::WithoutLongPrefix(Sender->CurrentPathW()), Sender->CurrentSize());
+            FPreview->Lines.back().WriteTime = Sender->CurrentWriteTime();
+        }
         return;
     }
     RemoveFound(Sender->CurrentPathW(), Sender->CurrentAttributes(), Sender->CurrentSize());
@@ -478,6 +519,17 @@ void TCleaningRun::RemoveFound(const std::wstring& path, DWORD attributes, int64
         break;
     case win::TRemoval::NotItself:
         if (FJournal) FJournal->NotRemoved(path, "c'est un lien : il reste en place");
+        break;
+    case win::TRemoval::SeveralNames:
+        // Its read-only bit is its other names' too: it is not taken off.
+        if (FJournal)
+            FJournal->NotRemoved(path, "plusieurs noms : ce fichier protégé a d'autres noms ailleurs, "
+                                       "il reste en place");
+        break;
+    case win::TRemoval::StillThere:
+        ++NotRemovedCount;
+        if (FJournal)
+            FJournal->NotRemoved(path, "le système l'a dit effacé, mais il est toujours là");
         break;
     case win::TRemoval::Gone:
         break;

@@ -61,6 +61,10 @@ public:
     // access...), and why the journal could not be written (empty when it
     // could).
     int NotRemovedCount = 0;
+    // After a selection: the ticked lines left because they changed since
+    // the preview (another size or time, a folder that holds something
+    // else), are kept now, or are no longer there.
+    int ChangedCount = 0;
     std::string JournalError;
     // Lines of the keep-list that were not understood, reported once to the
     // owner at the start of a run (the owner shows them).
@@ -73,7 +77,7 @@ public:
     // temporary subfolder that goes, or would go, to the recycle bin.
     void BeginStep(const std::string& name);
     void TraceStep(const std::string& step, TTraceStep trace, int64_t count, const std::wstring& text);
-    void FolderStep(const std::wstring& path, int64_t bytes);
+    void FolderStep(const std::wstring& path, int64_t bytes, uint64_t content = 0);
     // How many addresses the history store holds (-1 when it cannot say).
     int64_t CountHistoryStore();
     // The stop command: ends the walk under way and the pattern sweep; files
@@ -155,6 +159,7 @@ public:
 
 private:
     void SetCounters();
+    void ReadOptions();
     void LoadKeepList();
     void Perform();
     void EndStep();
@@ -185,11 +190,22 @@ private:
     std::string FSizeText = "0 ko";
 };
 
-// A keep-list that cannot be read: no run goes on without the user's
-// exclusions.
-class EKeepListError : public win::Exception {
+// A run that cannot start as its user set it up: nothing has been removed.
+class ERunNotStarted : public win::Exception {
 public:
     using win::Exception::Exception;
+};
+// A keep-list that cannot be read: no run goes on without the user's
+// exclusions.
+class EKeepListError : public ERunNotStarted {
+public:
+    using ERunNotStarted::ERunNotStarted;
+};
+// Options that are there and cannot be read: a run on no options would
+// clean nothing and say it is done.
+class EOptionsError : public ERunNotStarted {
+public:
+    using ERunNotStarted::ERunNotStarted;
 };
 
 // The size text for a number of bytes: whole kilobytes and " ko".

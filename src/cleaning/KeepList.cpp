@@ -24,21 +24,10 @@ std::wstring Bare(const std::wstring& p) {
     return b;
 }
 
-// Whether `inner` is `outer` or lies under it (both bare).
-bool AtOrUnder(std::wstring_view inner, std::wstring_view outer) {
-    if (inner.size() < outer.size()) return false;
-    if (!EqualNoCase(inner.substr(0, outer.size()), outer)) return false;
-    return inner.size() == outer.size() || inner[outer.size()] == L'\\' || outer.back() == L'\\';
-}
-
-// A file's place: its folder resolved as a run resolves folders (links
-// followed), then its name.
-std::wstring ResolveFile(const std::wstring& full) {
-    const size_t cut = full.find_last_of(L'\\');
-    if (cut == std::wstring::npos) return std::wstring();
-    const std::wstring folder = CanonicalFolder(full.substr(0, cut + 1));
-    if (folder.empty()) return win::WithLongPrefix(full);
-    return Bare(folder) + (folder.size() > 7 ? L"\\" : L"") + full.substr(cut + 1);
+// Whether the key `inner` is `outer` or lies under it.
+bool KeyAtOrUnder(std::wstring_view inner, std::wstring_view outer) {
+    if (inner.size() < outer.size() || inner.compare(0, outer.size(), outer) != 0) return false;
+    return inner.size() == outer.size() || inner[outer.size()] == L'\\';
 }
 
 bool IsUtf8(const std::string& text) {
@@ -47,7 +36,48 @@ bool IsUtf8(const std::string& text) {
                                  static_cast<int>(text.size()), nullptr, 0) > 0;
 }
 
+// A line's path as the walker will see it: "/" as "\", without the "\\?\"
+// that a path may be written with. Empty when the line is no full local
+// path ("X:\...").
+std::wstring LocalPath(const std::wstring& line) {
+    std::wstring w = line;
+    for (wchar_t& c : w)
+        if (c == L'/') c = L'\\';
+    if (w.compare(0, 4, L"\\\\?\\") == 0) w.erase(0, 4);
+    return win::IsDrivePath(w) ? w : std::wstring();
+}
+
+bool HasWildcard(std::wstring_view s) {
+    return s.find_first_of(L"*?") != std::wstring_view::npos;
+}
+
+std::string CannotRead(const std::string& path, const std::string& why) {
+    return "La liste des fichiers à garder " + path + " ne peut pas être lue (" + why +
+           ") : aucun fichier n'a été effacé. Corrigez-la ou retirez-la.";
+}
+
 }  // namespace
+
+// A folder as a run resolves it (links followed), looked up once per folder
+// while a list is read: the files of a list often share their folders.
+std::wstring TKeepList::ResolvedFolder(const std::wstring& folder) {
+    if (!reading_) return CanonicalFolder(folder);
+    const std::wstring key = win::PathKey(folder);
+    auto found = folderCache_.find(key);
+    if (found != folderCache_.end()) return found->second;
+    std::wstring resolved = CanonicalFolder(folder);
+    folderCache_.emplace(key, resolved);
+    return resolved;
+}
+
+// A file's place: its folder resolved, then its name.
+std::wstring TKeepList::ResolveFile(const std::wstring& full) {
+    const size_t cut = full.find_last_of(L'\\');
+    if (cut == std::wstring::npos) return std::wstring();
+    const std::wstring folder = ResolvedFolder(full.substr(0, cut + 1));
+    if (folder.empty()) return win::WithLongPrefix(full);
+    return Bare(folder) + (folder.size() > 7 ? L"\\" : L"") + full.substr(cut + 1);
+}
 
 std::string TKeepList::PathBeside(const std::string& optionsPath) {
     return win::ExtractFilePath(optionsPath) + "garder.txt";
@@ -57,45 +87,60 @@ bool TKeepList::Load(const std::string& path, std::string* error) {
     entries_.clear();
     ignored_.clear();
     lines_.clear();
-    win::UniqueFile f(::CreateFileW(win::Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    Index();
+    reading_ = true;
+    auto done = win::MakeScopeExit([this] {
+        reading_ = false;
+        folderCache_.clear();
+    });
+    auto fail = [&](const std::string& why) {
+        if (error) *error = CannotRead(path, why);
+        entries_.clear();
+        ignored_.clear();
+        lines_.clear();
+        Index();
+        return false;
+    };
+    const std::wstring wpath = win::Widen(path);
+    win::UniqueFile f(::CreateFileW(wpath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!f) {
         const DWORD e = ::GetLastError();
-        if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return true;  // nothing kept
-        if (error)
-            *error = "La liste des fichiers à garder " + path + " ne peut pas être lue : " +
-                     win::SysErrorMessage(e);
-        return false;
+        if (e != ERROR_FILE_NOT_FOUND && e != ERROR_PATH_NOT_FOUND) return fail(win::SysErrorMessage(e));
+        // Not there: nothing is kept. Unless something stands at its name
+        // that cannot be opened, such as a link that leads nowhere (which
+        // the system reports as missing, and lists nowhere): the user's
+        // exclusions are then unknown, and nothing may go on without them.
+        if (win::NameTaken(wpath)) return fail("c'est un lien qui ne mène nulle part");
+        return true;
     }
+    if (::GetFileType(f.get()) != FILE_TYPE_DISK) return fail("ce n'est pas un fichier");
+    LARGE_INTEGER size = {};
+    if (!::GetFileSizeEx(f.get(), &size)) return fail(win::SysErrorMessage(::GetLastError()));
+    if (size.QuadPart > kMaxBytes) return fail("elle dépasse 4 Mo");
     std::string text;
-    char buf[16384];
+    text.reserve(static_cast<size_t>(size.QuadPart));
+    std::string buf(65536, '\0');
     DWORD n = 0;
     for (;;) {
-        if (!::ReadFile(f.get(), buf, sizeof buf, &n, nullptr)) {
-            const DWORD e = ::GetLastError();
-            if (error)
-                *error = "La liste des fichiers à garder " + path + " ne peut pas être lue : " +
-                         win::SysErrorMessage(e);
-            return false;
-        }
+        if (!::ReadFile(f.get(), &buf[0], static_cast<DWORD>(buf.size()), &n, nullptr))
+            return fail(win::SysErrorMessage(::GetLastError()));
         if (n == 0) break;
-        text.append(buf, n);
+        text.append(buf, 0, n);
+        if (text.size() > static_cast<size_t>(kMaxBytes)) return fail("elle dépasse 4 Mo");
     }
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-    if (!IsUtf8(text) || text.find('\0') != std::string::npos) {
-        if (error)
-            *error = "La liste des fichiers à garder " + path +
-                     " est abîmée (ce n'est pas du texte UTF-8) : corrigez-la ou retirez-la.";
-        return false;
-    }
+    if (text.find('\0') != std::string::npos) return fail("elle contient un caractère nul");
+    if (!IsUtf8(text)) return fail("ce n'est pas du texte UTF-8");
+    // Lines end with CR LF, LF or CR alike.
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find('\n', start);
+        size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines_.push_back(line);
-        start = end + 1;
+        lines_.push_back(text.substr(start, end - start));
+        start = end;
+        if (start < text.size() && text[start] == '\r') ++start;
+        if (start < text.size() && text[start] == '\n') ++start;
     }
     for (const std::string& raw : lines_) {
         std::string line = raw;
@@ -105,19 +150,27 @@ bool TKeepList::Load(const std::string& path, std::string* error) {
         if (first == std::string::npos || line[first] == '#') continue;
         line.erase(0, first);
         const std::wstring w = win::WidenUtf8(line);
+        const std::wstring local = LocalPath(w);
         bool added = false;
-        if (win::IsDrivePath(w)) {
-            const std::wstring full = win::FullPathOf(w);
-            const bool folder = w.back() == L'\\' || w.back() == L'/' ||
-                                !CanonicalFolder(full.empty() ? w : full).empty();
-            added = folder ? AddFolder(w) : AddFile(w);
+        if (!local.empty()) {
+            const std::wstring full = win::FullPathOf(local);
+            const DWORD attributes =
+                full.empty() ? INVALID_FILE_ATTRIBUTES
+                             : ::GetFileAttributesW(win::WithLongPrefix(full).c_str());
+            const bool folder = local.back() == L'\\' || (attributes != INVALID_FILE_ATTRIBUTES &&
+                                                           (attributes & FILE_ATTRIBUTE_DIRECTORY));
+            added = folder ? AddFolder(local) : AddFile(local);
             if (added) entries_.back().Text = line;
         } else if (line.find_first_of("\\/:") == std::string::npos) {
-            TEntry e{TKind::Pattern, line, w};
-            entries_.push_back(e);
+            entries_.push_back({TKind::Pattern, line, w, w});
+            IndexEntry(entries_.back());
             added = true;
         }
-        if (!added) ignored_.push_back(line);
+        if (!added) {
+            // Said once, not once for each spelling of the same line.
+            if (std::find(ignored_.begin(), ignored_.end(), line) == ignored_.end())
+                ignored_.push_back(line);
+        }
     }
     return true;
 }
@@ -146,34 +199,33 @@ bool TKeepList::Save(const std::string& path, std::string* error) const {
 }
 
 bool TKeepList::AddFolder(const std::wstring& folder) {
-    std::wstring w = folder;
-    for (wchar_t& c : w)
-        if (c == L'/') c = L'\\';
-    if (!win::IsDrivePath(win::WithoutLongPrefix(w))) return false;
-    const std::wstring full = win::FullPathOf(win::WithoutLongPrefix(w));
-    if (full.empty()) return false;
-    const std::wstring canonical = CanonicalFolder(full);
+    const std::wstring local = LocalPath(folder);
+    if (local.empty()) return false;
+    const std::wstring full = win::FullPathOf(local);
+    if (full.empty() || !win::IsDrivePath(full)) return false;
+    const std::wstring spelled = win::WithLongPrefix(Bare(LongSpelling(full)));
+    const std::wstring canonical = ResolvedFolder(full);
     // A folder that is not there now is still kept under its name.
-    const std::wstring resolved = canonical.empty() ? win::WithLongPrefix(Bare(full)) : canonical;
-    for (const TEntry& e : entries_)
-        if (e.Kind == TKind::Folder && EqualNoCase(Bare(e.Resolved), Bare(resolved))) return false;
+    const std::wstring resolved = canonical.empty() ? spelled : canonical;
+    if (folders_.count(win::PathKey(resolved))) return false;
     std::wstring text = Bare(full);
     if (text.back() != L'\\') text += L'\\';
-    entries_.push_back({TKind::Folder, win::NarrowUtf8(text), resolved});
+    entries_.push_back({TKind::Folder, win::NarrowUtf8(text), resolved, spelled});
+    IndexEntry(entries_.back());
     return true;
 }
 
 bool TKeepList::AddFile(const std::wstring& file) {
-    std::wstring w = win::WithoutLongPrefix(file);
-    for (wchar_t& c : w)
-        if (c == L'/') c = L'\\';
-    if (!win::IsDrivePath(w) || w.back() == L'\\') return false;
-    const std::wstring full = win::FullPathOf(w);
-    if (full.empty()) return false;
-    const std::wstring resolved = win::WithLongPrefix(Bare(ResolveFile(full)));
-    for (const TEntry& e : entries_)
-        if (e.Kind == TKind::File && EqualNoCase(Bare(e.Resolved), Bare(resolved))) return false;
-    entries_.push_back({TKind::File, win::NarrowUtf8(full), resolved});
+    const std::wstring local = LocalPath(file);
+    if (local.empty() || local.back() == L'\\') return false;
+    const std::wstring full = win::FullPathOf(local);
+    if (full.empty() || !win::IsDrivePath(full)) return false;
+    const std::wstring longFull = LongSpelling(full);
+    const std::wstring spelled = win::WithLongPrefix(Bare(longFull));
+    const std::wstring resolved = win::WithLongPrefix(Bare(ResolveFile(longFull)));
+    if (files_.count(win::PathKey(resolved))) return false;
+    entries_.push_back({TKind::File, win::NarrowUtf8(full), resolved, spelled});
+    IndexEntry(entries_.back());
     return true;
 }
 
@@ -187,47 +239,97 @@ bool TKeepList::AddPattern(const std::string& pattern) {
     const std::wstring w = win::Widen(p);
     for (const TEntry& e : entries_)
         if (e.Kind == TKind::Pattern && EqualNoCase(e.Resolved, w)) return false;
-    entries_.push_back({TKind::Pattern, win::NarrowUtf8(w), w});
+    entries_.push_back({TKind::Pattern, win::NarrowUtf8(w), w, w});
+    IndexEntry(entries_.back());
     return true;
 }
 
 void TKeepList::Remove(size_t index) {
     if (index < entries_.size()) entries_.erase(entries_.begin() + static_cast<long>(index));
+    Index();
+}
+
+// Every entry under the keys that the walker's paths are compared by: a
+// folder or a file both as resolved (links followed) and as written (long
+// names), so that either spelling of its place is kept.
+void TKeepList::Index() {
+    files_.clear();
+    folders_.clear();
+    names_.clear();
+    wildcards_.clear();
+    for (const TEntry& e : entries_) IndexEntry(e);
+}
+
+void TKeepList::IndexEntry(const TEntry& e) {
+    switch (e.Kind) {
+    case TKind::Folder:
+        folders_.insert(win::PathKey(e.Resolved));
+        folders_.insert(win::PathKey(e.Spelled));
+        break;
+    case TKind::File:
+        files_.insert(win::PathKey(e.Resolved));
+        files_.insert(win::PathKey(e.Spelled));
+        break;
+    case TKind::Pattern:
+        if (HasWildcard(e.Resolved)) {
+            const std::wstring w = win::NameKey(e.Resolved);
+            if (std::find(wildcards_.begin(), wildcards_.end(), w) == wildcards_.end())
+                wildcards_.push_back(w);
+        } else {
+            names_.insert(win::PathKey(e.Resolved));
+        }
+        break;
+    }
+}
+
+// The long spelling of a path written with short (8.3) names. Only a name
+// with a "~" can be a short one: the others are not looked up.
+std::wstring TKeepList::LongSpelling(const std::wstring& full) {
+    return full.find(L'~') == std::wstring::npos ? full : win::LongPathOf(full);
+}
+
+bool TKeepList::UnderKeptFolder(const std::wstring& key) const {
+    if (folders_.empty()) return false;
+    if (folders_.count(key)) return true;
+    for (size_t cut = key.find_last_of(L'\\'); cut != std::wstring::npos && cut > 0;
+         cut = key.find_last_of(L'\\', cut - 1)) {
+        if (folders_.count(key.substr(0, cut))) return true;
+    }
+    return false;
 }
 
 bool TKeepList::KeepsFile(const std::wstring& path, std::wstring_view name) const {
     if (entries_.empty()) return false;
-    const std::wstring bare = Bare(path);
-    for (const TEntry& e : entries_) {
-        switch (e.Kind) {
-        case TKind::Pattern:
-            if (WildcardMatch(std::wstring(name).c_str(), e.Resolved.c_str())) return true;
-            break;
-        case TKind::File:
-            if (EqualNoCase(bare, Bare(e.Resolved))) return true;
-            break;
-        case TKind::Folder:
-            if (AtOrUnder(bare, Bare(e.Resolved))) return true;
-            break;
+    if (!names_.empty() || !wildcards_.empty()) {
+        // The name as the walker lists it, compared as written: dots and
+        // blanks that end it do not count, nor composition or case.
+        const std::wstring nameKey = win::PathKey(name);
+        if (names_.count(nameKey)) return true;
+        if (!wildcards_.empty()) {
+            const std::wstring folded = win::NameKey(name);
+            for (const std::wstring& w : wildcards_) {
+                if (WildcardMatch(folded.c_str(), w.c_str()) ||
+                    WildcardMatch(nameKey.c_str(), w.c_str()))
+                    return true;
+            }
         }
     }
-    return false;
+    if (files_.empty() && folders_.empty()) return false;
+    const std::wstring key = win::PathKey(path);
+    return files_.count(key) || UnderKeptFolder(key);
 }
 
 bool TKeepList::KeepsFolder(const std::wstring& folder) const {
-    if (entries_.empty()) return false;
-    const std::wstring bare = Bare(folder);
-    for (const TEntry& e : entries_)
-        if (e.Kind == TKind::Folder && AtOrUnder(bare, Bare(e.Resolved))) return true;
-    return false;
+    if (folders_.empty()) return false;
+    return UnderKeptFolder(win::PathKey(folder));
 }
 
 bool TKeepList::KeepsSomethingUnder(const std::wstring& folder) const {
-    const std::wstring bare = Bare(folder);
-    for (const TEntry& e : entries_) {
-        if (e.Kind == TKind::Pattern) continue;  // told file by file
-        const std::wstring kept = Bare(e.Resolved);
-        if (AtOrUnder(kept, bare) || AtOrUnder(bare, kept)) return true;
-    }
+    const std::wstring key = win::PathKey(folder);
+    if (UnderKeptFolder(key)) return true;
+    for (const std::wstring& f : files_)
+        if (KeyAtOrUnder(f, key)) return true;
+    for (const std::wstring& f : folders_)
+        if (KeyAtOrUnder(f, key)) return true;
     return false;
 }

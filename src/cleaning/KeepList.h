@@ -12,6 +12,8 @@
 // - anything else is not understood: it is ignored and reported once.
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TKeepList {
@@ -22,7 +24,11 @@ public:
         std::string Text;       // as written in the file (UTF-8)
         std::wstring Resolved;  // folders and files: the place resolved
                                 // ("\\?\C:\...", links followed); patterns: the pattern
+        std::wstring Spelled;   // folders and files: the place as written,
+                                // full and with long names
     };
+    // Larger than this, a keep-list is taken for damaged.
+    static constexpr long long kMaxBytes = 4 * 1024 * 1024;
 
     // garder.txt beside the options file at `optionsPath`.
     static std::string PathBeside(const std::string& optionsPath);
@@ -56,7 +62,20 @@ public:
     bool KeepsSomethingUnder(const std::wstring& folder) const;
 
 private:
+    void Index();
+    void IndexEntry(const TEntry& entry);
+    bool UnderKeptFolder(const std::wstring& key) const;
+    std::wstring ResolvedFolder(const std::wstring& folder);
+    std::wstring ResolveFile(const std::wstring& full);
+    static std::wstring LongSpelling(const std::wstring& full);
+
     std::vector<TEntry> entries_;
+    // What the walker's paths are matched against (win::PathKey and
+    // win::NameKey): files, folders, plain names and wildcard patterns.
+    std::unordered_set<std::wstring> files_, folders_, names_;
+    std::vector<std::wstring> wildcards_;
+    bool reading_ = false;
+    std::unordered_map<std::wstring, std::wstring> folderCache_;
     std::vector<std::string> ignored_;
     std::vector<std::string> lines_;  // the file as read, for Save
 };

@@ -32,6 +32,11 @@ struct TPreviewLine {
                                // traces: how many values or entries (-1: unknown)
     TTraceStep Trace = TTraceStep::None;
     bool Checked = true;
+    // What the line was seen as, for a selection to tell whether it changed
+    // since: a file's last write (a FILETIME); a folder's content, a digest
+    // of the names, sizes and times of everything it holds.
+    int64_t WriteTime = 0;
+    uint64_t Content = 0;
 };
 
 struct TPreviewList {

@@ -170,7 +170,27 @@ private:
 };
 bool TRefuseQuestions::refused_ = false;
 
-bool HoldsNoLinkAt(const std::wstring& folder, int depth, const TKeepList* keep, int64_t* bytes) {
+}  // namespace
+
+uint64_t EntryDigest(const std::wstring& path, int64_t size, int64_t writeTime, bool folder) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            h ^= (v >> (8 * i)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    };
+    for (wchar_t c : path) mix(static_cast<uint16_t>(c), 2);
+    mix(static_cast<uint64_t>(size), 8);
+    mix(static_cast<uint64_t>(writeTime), 8);
+    mix(folder ? 1 : 0, 1);
+    return h;
+}
+
+namespace {
+
+bool HoldsNoLinkAt(const std::wstring& folder, int depth, const TKeepList* keep, int64_t* bytes,
+                   uint64_t* content) {
     if (depth > 1000) return false;
     win::TDirListing listing;
     // Every folder checked in full: this one goes to the bin with all it
@@ -187,6 +207,7 @@ bool HoldsNoLinkAt(const std::wstring& folder, int depth, const TKeepList* keep,
             if (e.Attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
             const std::wstring path = folder + L"\\" + std::wstring(e.Name);
             if (e.Attributes & FILE_ATTRIBUTE_DIRECTORY) {
+                if (content) *content += EntryDigest(path, 0, 0, true);
                 subs.push_back(path);
                 continue;
             }
@@ -194,11 +215,12 @@ bool HoldsNoLinkAt(const std::wstring& folder, int depth, const TKeepList* keep,
             if (keep && keep->KeepsFile(path, e.Name)) return false;
             if (!win::IsEntryItself(path)) return false;
             if (bytes) *bytes += e.Size;
+            if (content) *content += EntryDigest(path, e.Size, e.WriteTime, false);
         }
     }
     if (listing.Error() != 0) return false;
     for (const std::wstring& sub : subs)
-        if (!HoldsNoLinkAt(sub, depth + 1, keep, bytes)) return false;
+        if (!HoldsNoLinkAt(sub, depth + 1, keep, bytes, content)) return false;
     return true;
 }
 
@@ -227,18 +249,23 @@ bool RemoveFolderW(const std::wstring& path) {
     return result == 0 && !op.fAnyOperationsAborted && !TRefuseQuestions::Refused();
 }
 
-bool HoldsNoLink(const std::wstring& folder, const TKeepList* keep, int64_t* bytes) {
-    if (bytes) *bytes = 0;
+bool HoldsNoLink(const std::wstring& folder, const TKeepList* keep, int64_t* bytes,
+                 uint64_t* content) {
+    int64_t ownBytes = 0;
+    uint64_t ownContent = 0;
+    if (!bytes) bytes = &ownBytes;
+    if (!content) content = &ownContent;
+    *bytes = 0;
+    *content = 0;
     if (keep && keep->KeepsSomethingUnder(folder)) return false;
-    return HoldsNoLinkAt(win::WithLongPrefix(folder), 0, keep, bytes);
+    return HoldsNoLinkAt(win::WithLongPrefix(folder), 0, keep, bytes, content);
 }
 
-std::vector<std::pair<std::wstring, int64_t>> MovableTempSubfolders(const std::wstring& temp,
-                                                                    const TKeepList* keep) {
+std::vector<TTempSubfolder> MovableTempSubfolders(const std::wstring& temp, const TKeepList* keep) {
     // Only plain folders go: hidden, system, read-only and archived ones, and
     // junctions, stay where they are; so does a folder with a link inside, or
     // with something that the user keeps.
-    std::vector<std::pair<std::wstring, int64_t>> movable;
+    std::vector<TTempSubfolder> movable;
     win::TDirListing listing;
     if (!listing.Open(temp)) return movable;
     std::vector<std::wstring> plain;
@@ -254,20 +281,20 @@ std::vector<std::pair<std::wstring, int64_t>> MovableTempSubfolders(const std::w
         // The shell reads plain paths: a name that it would spell otherwise
         // (a final dot or blank) is not handed to it.
         if (win::HasTrimmedComponent(path)) continue;
-        int64_t bytes = 0;
-        if (HoldsNoLink(path, keep, &bytes)) movable.emplace_back(path, bytes);
+        TTempSubfolder sub{path, 0, 0};
+        if (HoldsNoLink(path, keep, &sub.Bytes, &sub.Content)) movable.push_back(std::move(sub));
     }
     return movable;
 }
 
 void RemoveTempSubfolders(const std::wstring& temp, const std::function<bool()>& stopped,
                           const std::function<bool(const std::wstring&)>& move) {
-    for (const auto& [path, bytes] : MovableTempSubfolders(temp, nullptr)) {
+    for (const TTempSubfolder& sub : MovableTempSubfolders(temp, nullptr)) {
         if (stopped && stopped()) return;
         if (move)
-            move(path);
+            move(sub.Path);
         else
-            RemoveFolderW(path);
+            RemoveFolderW(sub.Path);
     }
 }
 
@@ -299,9 +326,9 @@ void RunTraceSteps(TCleaningRun& run) {
     if (!o.Temp.empty() && !run.QuitRequested()) {
         const TFolderTarget temp = run.Resolve(o.Temp);
         if (temp.State == TTargetState::Ready && !run.KeepList().KeepsFolder(temp.Path)) {
-            for (const auto& [path, bytes] : MovableTempSubfolders(temp.Path, &run.KeepList())) {
+            for (const TTempSubfolder& sub : MovableTempSubfolders(temp.Path, &run.KeepList())) {
                 if (run.QuitRequested()) return;
-                run.FolderStep(path, bytes);
+                run.FolderStep(sub.Path, sub.Bytes, sub.Content);
             }
         }
     }

@@ -37,13 +37,25 @@ bool RemoveFolderW(const std::wstring& path);
 // that went through it would reach what the link points to). `folder` is a
 // "\\?\" path.
 // With `keep`, a folder that holds something kept does not qualify either;
-// `bytes` receives the sizes of its files added up.
+// `bytes` receives the sizes of its files added up, `content` a digest of
+// the paths, sizes and last writes of all it holds (the same content gives
+// the same digest).
 bool HoldsNoLink(const std::wstring& folder, const TKeepList* keep = nullptr,
-                 int64_t* bytes = nullptr);
+                 int64_t* bytes = nullptr, uint64_t* content = nullptr);
 
-// The temporary folder's subfolders that the step moves, with their sizes.
-std::vector<std::pair<std::wstring, int64_t>> MovableTempSubfolders(const std::wstring& temp,
-                                                                    const TKeepList* keep);
+// A temporary subfolder that the step moves: its path, size and content
+// digest (HoldsNoLink).
+// One entry's part of a folder's content digest: its path, size and last
+// write, mixed so that the parts add up in any order (and a part taken away
+// is as if the entry were not there).
+uint64_t EntryDigest(const std::wstring& path, int64_t size, int64_t writeTime, bool folder);
+
+struct TTempSubfolder {
+    std::wstring Path;
+    int64_t Bytes = 0;
+    uint64_t Content = 0;
+};
+std::vector<TTempSubfolder> MovableTempSubfolders(const std::wstring& temp, const TKeepList* keep);
 
 // The typed addresses (url1, url2... up to the first gap) and the find-files
 // history: how many values there are, removed unless `countOnly`.

@@ -255,6 +255,7 @@ void TScruteDossier::WalkFolder(int32_t Level, const std::wstring& Folder,
                     FCurrentPath = Display + "\\" + win::Narrow(e.Name);
                     FCurrentSize = e.Size;
                     FCurrentAttributes = e.Attributes;
+                    FCurrentWriteTime = e.WriteTime;
                     FCurrentPattern = static_cast<size_t>(pattern);
                     OnFichier(this, FCurrentPath);
                 }

@@ -58,6 +58,8 @@ public:
     // The whole size of the last file reported (files of 4 GiB and more too).
     int64_t CurrentSize() const { return FCurrentSize; }
     DWORD CurrentAttributes() const { return FCurrentAttributes; }
+    // When it was last written, as listed (a FILETIME).
+    int64_t CurrentWriteTime() const { return FCurrentWriteTime; }
     // The pattern that the last file reported matched (its index in the
     // list of patterns, 0 for Filtre alone).
     size_t CurrentPattern() const { return FCurrentPattern; }
@@ -101,6 +103,7 @@ private:
     std::wstring FCurrentPathW;
     int64_t FCurrentSize = 0;
     DWORD FCurrentAttributes = 0;
+    int64_t FCurrentWriteTime = 0;
     size_t FCurrentPattern = 0;
     unsigned long FLastPump = 0;
     bool FWalking = false;

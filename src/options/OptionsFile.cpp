@@ -31,6 +31,33 @@ void ReadOptionsFile(TCleanOptions& o, const std::string& path) {
     }
 }
 
+bool OptionsFileReadable(const std::string& path, std::string* error) {
+    const std::wstring wpath = win::Widen(path);
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "Les options " + path + " ne peuvent pas être lues (" + why + ").";
+        return false;
+    };
+    win::UniqueFile f(::CreateFileW(wpath.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f) {
+        const DWORD e = ::GetLastError();
+        if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) {
+            if (win::NameTaken(wpath)) return fail("c'est un lien qui ne mène nulle part");
+            return true;
+        }
+        return fail(win::SysErrorMessage(e));
+    }
+    if (::GetFileType(f.get()) != FILE_TYPE_DISK) return fail("ce n'est pas un fichier");
+    char buf[16384];
+    DWORD n = 0;
+    do {
+        if (!::ReadFile(f.get(), buf, sizeof buf, &n, nullptr))
+            return fail(win::SysErrorMessage(::GetLastError()));
+    } while (n > 0);
+    return true;
+}
+
 void WriteOptionsFile(const std::vector<std::string>& lines, const std::string& path) {
     std::string text;
     for (const std::string& line : lines) {

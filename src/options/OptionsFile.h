@@ -29,6 +29,14 @@ std::string OptionsFilePath();
 // key reads as empty. OptionsConfirmed is left as it is.
 void ReadOptionsFile(TCleanOptions& options, const std::string& path = OptionsFilePath());
 
+// Whether the options file can be read: true when it can, or when there is
+// none (nothing saved yet, which reads as empty). False when it is there and
+// cannot be read whole (held by another program, no access, a folder, a link
+// that leads nowhere, a read error): `error` then holds a French message
+// naming the file. Read as empty, such a file would give a run that cleans
+// nothing and says it is done.
+bool OptionsFileReadable(const std::string& path, std::string* error);
+
 // Writes the lines, each followed by CR LF, as the whole file. The file is
 // written beside its place and then put in place in one step, so it is never
 // left half written; a failure raises win::EOSError with the system's text.

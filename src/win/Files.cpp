@@ -1,5 +1,9 @@
 #include "win/Files.h"
 
+#include <winternl.h>
+
+#include <algorithm>
+
 namespace win {
 
 namespace {
@@ -73,6 +77,35 @@ bool IsItself(HANDLE handle, const std::wstring& path) {
     return !other || !SameFile(handle, other.get());
 }
 
+// The object's own name when the system gives it in its DOS form
+// ("\??\C:\..."), as "\\?\C:\..."; empty otherwise (a device path, which
+// only the system's own function knows how to turn into a drive letter).
+std::wstring ObjectDosPath(HANDLE handle) {
+    std::vector<unsigned char> buf(sizeof(UNICODE_STRING) + 65536 * sizeof(wchar_t));
+    ULONG got = 0;
+    if (::NtQueryObject(handle, ObjectNameInformation, buf.data(), static_cast<ULONG>(buf.size()),
+                        &got) != 0)
+        return std::wstring();
+    const auto* name = reinterpret_cast<const UNICODE_STRING*>(buf.data());
+    if (!name->Buffer) return std::wstring();
+    std::wstring path(name->Buffer, name->Length / sizeof(wchar_t));
+    if (path.compare(0, 4, L"\\??\\") != 0 || !IsDrivePath(path.substr(4))) return std::wstring();
+    path[1] = L'\\';
+    path[2] = L'?';
+    return path;
+}
+
+size_t LongestComponent(const std::wstring& path) {
+    size_t longest = 0, start = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == L'\\') {
+            longest = std::max(longest, i - start);
+            start = i + 1;
+        }
+    }
+    return longest;
+}
+
 }  // namespace
 
 std::wstring Widen(const std::string& ansi) { return ToWide(CP_ACP, ansi); }
@@ -122,6 +155,84 @@ DWORD ReplaceFileContent(const std::wstring& path, const std::string& bytes) {
     return error;
 }
 
+std::wstring LongPathOf(const std::wstring& path) {
+    std::wstring buf(32768, L'\0');
+    DWORD n = ::GetLongPathNameW(path.c_str(), &buf[0], static_cast<DWORD>(buf.size()));
+    if (n > 0 && n < buf.size()) {
+        buf.resize(n);
+        return buf;
+    }
+    // The last component is not there (a file kept before it exists): its
+    // folder's names are made long all the same.
+    const size_t cut = path.find_last_of(L'\\');
+    if (cut == std::wstring::npos || cut + 1 >= path.size() || cut < 3) return path;
+    const std::wstring folder = LongPathOf(path.substr(0, cut + 1));
+    if (folder.empty()) return path;
+    return folder + (folder.back() == L'\\' ? L"" : L"\\") + path.substr(cut + 1);
+}
+
+namespace {
+
+// Composed form and upper case, in place; text that is all ASCII is already
+// composed (most names: no call to the system for them).
+void FoldName(std::wstring& text) {
+    bool ascii = true;
+    for (wchar_t c : text)
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (!ascii) {
+        int n = ::NormalizeString(NormalizationC, text.data(), static_cast<int>(text.size()), nullptr, 0);
+        if (n > 0) {
+            std::wstring composed(static_cast<size_t>(n), L'\0');
+            n = ::NormalizeString(NormalizationC, text.data(), static_cast<int>(text.size()),
+                                  &composed[0], n);
+            if (n > 0) {
+                composed.resize(static_cast<size_t>(n));
+                text.swap(composed);
+            }
+        }
+    }
+    if (!text.empty()) ::CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
+}
+
+}  // namespace
+
+std::wstring PathKey(std::wstring_view path) {
+    if (path.compare(0, 4, L"\\\\?\\") == 0 || path.compare(0, 4, L"\\??\\") == 0) path.remove_prefix(4);
+    std::wstring out;
+    out.reserve(path.size());
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = start;
+        while (end < path.size() && path[end] != L'\\' && path[end] != L'/') ++end;
+        size_t last = end;
+        while (last > start && (path[last - 1] == L'.' || path[last - 1] == L' ')) --last;
+        if (last > start) {
+            if (!out.empty() || start > 0) out += L'\\';
+            out.append(path.substr(start, last - start));
+        }
+        start = end + 1;
+    }
+    FoldName(out);
+    return out;
+}
+
+std::wstring NameKey(std::wstring_view name) {
+    std::wstring out(name);
+    FoldName(out);
+    return out;
+}
+
+bool NameTaken(const std::wstring& path) {
+    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    // Made new and gone again when closed: nothing is left of the probe.
+    UniqueFile probe(::CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return !probe && (::GetLastError() == ERROR_FILE_EXISTS || ::GetLastError() == ERROR_ALREADY_EXISTS);
+}
+
 bool IsDrivePath(const std::wstring& path) {
     return path.size() >= 3 &&
            ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
@@ -133,7 +244,15 @@ std::wstring FinalPathOf(HANDLE handle) {
     for (;;) {
         DWORD n = ::GetFinalPathNameByHandleW(handle, &buf[0], static_cast<DWORD>(buf.size()),
                                               FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (n == 0) return std::wstring();
+        if (n == 0) {
+            // Wine asks for the object's name into a buffer of about
+            // MAX_PATH characters and gives up on longer paths (a name of
+            // 255 characters, a deep folder): then the name is asked for
+            // directly.
+            buf = ObjectDosPath(handle);
+            if (buf.empty()) return std::wstring();
+            break;
+        }
         if (n < buf.size()) {
             buf.resize(n);
             break;
@@ -233,6 +352,7 @@ bool TDirListing::Next(std::vector<TDirEntry>& entries) {
         entry.Name = std::wstring_view(e->FileName, e->FileNameLength / sizeof(wchar_t));
         entry.Attributes = e->FileAttributes;
         entry.Size = e->EndOfFile.QuadPart;
+        entry.WriteTime = e->LastWriteTime.QuadPart;
         entries.push_back(entry);
         if (e->NextEntryOffset == 0) break;
         p += e->NextEntryOffset;
@@ -256,11 +376,11 @@ TRemoval RemoveListedFile(const std::wstring& path, DWORD listedAttributes, DWOR
     DWORD dummy = 0;
     DWORD& err = error ? *error : dummy;
     err = 0;
+    const std::wstring exact = WithLongPrefix(path);
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened: only a
     // file is removed here. FILE_FLAG_OPEN_REPARSE_POINT: a link is opened
     // as itself where the system allows it.
-    UniqueFile file(::CreateFileW(WithLongPrefix(path).c_str(),
-                                  DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+    UniqueFile file(::CreateFileW(exact.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file) {
@@ -269,9 +389,23 @@ TRemoval RemoveListedFile(const std::wstring& path, DWORD listedAttributes, DWOR
                                                                            : TRemoval::Failed;
     }
     // Deleting through a handle that a link led to would delete what the
-    // link points to: such an entry stays where it is.
+    // link points to: such an entry stays where it is. A path that the
+    // system cannot spell at all is no link, but cannot be checked either.
+    if (FinalPathOf(file.get()).empty()) {
+        err = ::GetLastError() ? ::GetLastError() : ERROR_CANT_ACCESS_FILE;
+        return TRemoval::Failed;
+    }
     if (!IsItself(file.get(), path)) return TRemoval::NotItself;
 
+    // The attributes belong to the file, not to this name: a file that has
+    // other names (a hard link kept elsewhere) keeps them, and a read-only
+    // one then stays.
+    auto oneName = [&] {
+        FILE_STANDARD_INFO standard = {};
+        return ::GetFileInformationByHandleEx(file.get(), FileStandardInfo, &standard,
+                                              sizeof standard) &&
+               standard.NumberOfLinks == 1;
+    };
     FILE_BASIC_INFO basic = {};  // zero times: left as they are
     DWORD attrs = listedAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY);
     bool cleared = false;
@@ -280,7 +414,13 @@ TRemoval RemoveListedFile(const std::wstring& path, DWORD listedAttributes, DWOR
         if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
         cleared = ::SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic) != FALSE;
     };
-    if (attrs & 0x7) clear();
+    // Hidden and system do not stand in the way of a removal; read-only does.
+    if (attrs & 0x7) {
+        if (oneName())
+            clear();
+        else if (attrs & FILE_ATTRIBUTE_READONLY)
+            return TRemoval::SeveralNames;
+    }
 
     FILE_DISPOSITION_INFO disposition = {TRUE};
     BOOL ok = ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition,
@@ -289,7 +429,8 @@ TRemoval RemoveListedFile(const std::wstring& path, DWORD listedAttributes, DWOR
         // Made read-only since it was listed: look again.
         FILE_BASIC_INFO now = {};
         if (::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &now, sizeof now) &&
-            (now.FileAttributes & 0x7)) {
+            (now.FileAttributes & FILE_ATTRIBUTE_READONLY)) {
+            if (!oneName()) return TRemoval::SeveralNames;
             attrs = now.FileAttributes;
             clear();
             if (cleared)
@@ -299,11 +440,24 @@ TRemoval RemoveListedFile(const std::wstring& path, DWORD listedAttributes, DWOR
     }
     if (!ok) {
         err = ::GetLastError();
+        if (!err) err = ERROR_ACCESS_DENIED;
         if (cleared) {
             basic.FileAttributes = attrs;
             ::SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic);
         }
         return TRemoval::Failed;
+    }
+    // The file goes when its last handle closes.
+    file.reset();
+    // A name that the system spells otherwise than it is listed (final dots
+    // or blanks, a very long name or path) is looked for once more: it
+    // counts as removed only if it is really gone.
+    if (HasTrimmedComponent(path) || WithoutLongPrefix(path).size() >= MAX_PATH - 12 ||
+        LongestComponent(path) >= 200) {
+        if (::GetFileAttributesW(exact.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            err = ERROR_CANT_ACCESS_FILE;
+            return TRemoval::StillThere;
+        }
     }
     return TRemoval::Removed;
 }

@@ -34,6 +34,26 @@ std::wstring FullPathOf(const std::wstring& path);
 // it. 0, or the system's error code (the file is then as it was).
 DWORD ReplaceFileContent(const std::wstring& path, const std::string& bytes);
 
+// The path with its short (8.3) names made long, as far as the entries are
+// there: the components that are not there are kept as written. The path as
+// given when the system cannot say.
+std::wstring LongPathOf(const std::wstring& path);
+
+// The form in which two spellings of one place compare equal: no "\\?\"
+// prefix, "\" for "/", no final backslash, components without the dots and
+// blanks that end them (which the system drops), composed Unicode (NFC) and
+// upper case. "C:\Users\Zoé\x.txt ", "\\?\c:/users/Zoe\u0301/X.TXT" give one
+// key. Names only this file system tells apart (a final dot or blank) give
+// one key too: what compares by key errs on the side of the look-alike.
+std::wstring PathKey(std::wstring_view path);
+// The same for a single name, or a pattern (no separators handled).
+std::wstring NameKey(std::wstring_view name);
+
+// Whether something stands at the path, even what cannot be opened: a link
+// that leads nowhere is reported missing by every open and listed nowhere,
+// but its name is taken (a new file cannot be made there).
+bool NameTaken(const std::wstring& path);
+
 // Whether "C:\..." (a letter, a colon and a backslash) begins the path.
 bool IsDrivePath(const std::wstring& path);
 
@@ -63,6 +83,7 @@ struct TDirEntry {
     std::wstring_view Name;
     DWORD Attributes = 0;
     int64_t Size = 0;
+    int64_t WriteTime = 0;  // last written, as a FILETIME
 };
 
 // Lists a folder through a handle opened on the folder itself, never
@@ -108,7 +129,11 @@ enum class TRemoval {
     Removed,   // it is gone
     Gone,      // it was no longer there
     NotItself, // the path leads elsewhere (a link): left in place
+    SeveralNames, // a read-only, hidden or system file with other names (hard
+                  // links): its attributes are its other names' too, so it
+                  // is left in place with them
     Failed,    // in use, no access...: left in place, attributes as before
+    StillThere, // the system said it was removed, and it is still there
 };
 
 // Removes the file at `path` (a "\\?\" path built from a listing) as itself:
