@@ -11,6 +11,8 @@
 //                       200,000 files
 //   sweep/walk <ratio>  the sweep of twenty patterns against one walk with
 //                       one pattern
+// and, before them, "keep20000/keep10 <ratio>": a run with a keep-list of
+// 20,000 lines against the same run with 10 lines (50,000 files).
 #include "cleaning/CleaningRun.h"
 #include "components/Scrute.h"
 #include "options/OptionsFile.h"
@@ -41,6 +43,15 @@ double Now() {
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::CloseHandle(h);
 }
 
 void MakeEmptyFile(const std::wstring& path) {
@@ -301,11 +312,82 @@ double RunAgainstRaw(const Tree& tree, const std::wstring& cache, int cacheFiles
     return Median(runs) / Median(raws);
 }
 
+// keep20000/keep10: a whole run with a keep-list of 20,000 lines against the
+// same run with one of 10. The lines name places of the tree that hold
+// nothing to remove (files not there, folders not there), plain names and a
+// few wildcard patterns, so that both runs remove the same files and the
+// difference is the reading and the matching of the list.
+double KeepListCost(const Tree& tree, int rounds) {
+    const std::string options = win::Narrow(tree.root) + "-keep.ini";
+    WriteOptionsFile({"[Dossiers]", "Cache=" + win::Narrow(tree.root), "[Fichiers]", "xt1=*.tmp",
+                      "xt2=*.bak"},
+                     options);
+    const std::string keepPath = win::Narrow(tree.root) + "-garder.txt";
+    auto keepList = [&](int lines) {
+        std::string text = "# lines that keep nothing of the tree\r\n";
+        int n = 0;
+        for (int i = 0; n < lines; ++i) {
+            const std::string folder =
+                win::Narrow(tree.root) + "\\d" + std::to_string(i % 40) + "\\s" + std::to_string(i % 50);
+            switch (i % 20) {
+            case 0: case 1: case 2: case 3:
+                text += folder + "\\gone" + std::to_string(i) + "\\\r\n";  // a folder
+                break;
+            case 4:
+                text += "precieux" + std::to_string(i) + ".doc\r\n";  // a plain name
+                break;
+            default:
+                text += folder + "\\keep" + std::to_string(i) + ".dat\r\n";  // a file
+            }
+            ++n;
+        }
+        for (int w = 0; w < 10 && lines >= 1000; ++w) text += "*.garde" + std::to_string(w) + "\r\n";
+        WriteAll(keepPath, text);
+    };
+    {
+        keepList(20000);
+        TKeepList k;
+        const double t0 = Now();
+        k.Load(keepPath);
+        const double t1 = Now();
+        long hits = 0;
+        for (const std::wstring& f : tree.matching) hits += k.KeepsFile(win::WithLongPrefix(f), L"file1.tmp");
+        std::printf("  reading 20,000 lines %.3f s (%zu entries); %zu matches %.3f s (%ld kept)\n", t1 - t0,
+                    k.Entries().size(), tree.matching.size(), Now() - t1, hits);
+    }
+    std::vector<double> small, large;
+    int removedSmall = 0, removedLarge = 0;
+    for (int r = 0; r < rounds; ++r) {
+        for (int lines : {10, 20000}) {
+            keepList(lines);
+            tree.Restore();
+            TCleaningRun run;
+            run.OptionsPath = options;
+            run.KeepListPath = keepPath;
+            run.SweepRoot = win::Narrow(tree.root);
+            run.OnTraceSteps = nullptr;
+            run.Options.OptionsConfirmed = true;
+            const double t0 = Now();
+            run.RunCleaning();
+            (lines == 10 ? small : large).push_back(Now() - t0);
+            (lines == 10 ? removedSmall : removedLarge) = run.FileCount;
+        }
+    }
+    ::DeleteFileA(options.c_str());
+    ::DeleteFileA(keepPath.c_str());
+    std::printf("  run with a keep-list of 10 lines %.3f s (%d removed), of 20,000 lines %.3f s "
+                "(%d removed), medians of %d\n",
+                Median(small), removedSmall, Median(large), removedLarge, rounds);
+    return Median(large) / Median(small);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // "quick": the 50,000-file tree only.
     const bool quick = argc > 1 && std::string(argv[1]) == "quick";
+    // "keep": the keep-list's cost alone, on the 50,000-file tree.
+    const bool keepOnly = argc > 1 && std::string(argv[1]) == "keep";
     win::Application().Initialize();
     win::Application().MessageBoxHook = [](const std::string& text, const std::string&, UINT) {
         std::printf("box: %s\n", text.c_str());
@@ -318,17 +400,22 @@ int main(int argc, char** argv) {
     const std::wstring cache = base + L"-cache";
     ::CreateDirectoryW(cache.c_str(), nullptr);
 
-    double walkRaw = 0, sweepWalk = 0, runRaw = 0;
+    double walkRaw = 0, sweepWalk = 0, runRaw = 0, keepCost = 0;
     struct Size {
         int top, sub, per;
         const char* name;
     } sizes[] = {{40, 50, 26, "50,000"}, {100, 80, 25, "200,000"}};
     for (const Size& s : sizes) {
-        if (quick && s.top != 40) continue;
+        if ((quick || keepOnly) && s.top != 40) continue;
         const double t0 = Now();
         Tree tree(base + L"-" + std::to_wstring(s.top), s.top, s.sub, s.per);
         std::printf("tree of %d files in %d folders (made in %.1f s):\n", tree.files, tree.folders,
                     Now() - t0);
+        if (s.top == 40) keepCost = KeepListCost(tree, rounds);
+        if (keepOnly) {
+            RemoveTree(tree.root);
+            break;
+        }
         const double w = WalkAgainstRaw(tree, rounds);
         const double sw = SweepAgainstWalk(tree, rounds);
         const double rr = RunAgainstRaw(tree, cache, 100, rounds);
@@ -343,6 +430,7 @@ int main(int argc, char** argv) {
         RemoveTree(tree.root);
     }
     RemoveTree(cache);
+    std::printf("keep20000/keep10 %.3f\n", keepCost);
     std::printf("walk/raw %.3f\n", walkRaw);
     std::printf("run/raw %.3f\n", runRaw);
     std::printf("sweep/walk %.3f\n", sweepWalk);

@@ -8,6 +8,8 @@
 #                     files (about 6 minutes)
 #   bench.sh quick    the preview window, then the 50,000-file tree only
 #   bench.sh preview  the preview window only
+#   bench.sh keep     the cost of a keep-list of 20,000 lines against one of
+#                     10 lines, in a run on 50,000 files (no preview window)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BALAYO_BUILD:-$root/build}
@@ -17,6 +19,8 @@ fi
 if [ -z "${DISPLAY:-}" ]; then
   exec env BALAYO_BENCH_BUILT=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
-"$root/scripts/wine-run.sh" "$build/bench/bench_preview.exe"
+if [ "${1:-}" != keep ]; then
+  "$root/scripts/wine-run.sh" "$build/bench/bench_preview.exe"
+fi
 if [ "${1:-}" = preview ]; then exit 0; fi
 exec "$root/scripts/wine-run.sh" "$build/bench/bench_walk.exe" "$@"

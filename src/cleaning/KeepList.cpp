@@ -58,23 +58,12 @@ std::string CannotRead(const std::string& path, const std::string& why) {
 
 }  // namespace
 
-// A folder as a run resolves it (links followed), looked up once per folder
-// while a list is read: the files of a list often share their folders.
-std::wstring TKeepList::ResolvedFolder(const std::wstring& folder) {
-    if (!reading_) return CanonicalFolder(folder);
-    const std::wstring key = win::PathKey(folder);
-    auto found = folderCache_.find(key);
-    if (found != folderCache_.end()) return found->second;
-    std::wstring resolved = CanonicalFolder(folder);
-    folderCache_.emplace(key, resolved);
-    return resolved;
-}
-
-// A file's place: its folder resolved, then its name.
+// A file's place: its folder resolved as a run resolves folders (links
+// followed), then its name.
 std::wstring TKeepList::ResolveFile(const std::wstring& full) {
     const size_t cut = full.find_last_of(L'\\');
     if (cut == std::wstring::npos) return std::wstring();
-    const std::wstring folder = ResolvedFolder(full.substr(0, cut + 1));
+    const std::wstring folder = CanonicalFolder(full.substr(0, cut + 1));
     if (folder.empty()) return win::WithLongPrefix(full);
     return Bare(folder) + (folder.size() > 7 ? L"\\" : L"") + full.substr(cut + 1);
 }
@@ -88,11 +77,7 @@ bool TKeepList::Load(const std::string& path, std::string* error) {
     ignored_.clear();
     lines_.clear();
     Index();
-    reading_ = true;
-    auto done = win::MakeScopeExit([this] {
-        reading_ = false;
-        folderCache_.clear();
-    });
+    auto done = win::MakeScopeExit([this] { views_.clear(); });
     auto fail = [&](const std::string& why) {
         if (error) *error = CannotRead(path, why);
         entries_.clear();
@@ -153,14 +138,8 @@ bool TKeepList::Load(const std::string& path, std::string* error) {
         const std::wstring local = LocalPath(w);
         bool added = false;
         if (!local.empty()) {
-            const std::wstring full = win::FullPathOf(local);
-            const DWORD attributes =
-                full.empty() ? INVALID_FILE_ATTRIBUTES
-                             : ::GetFileAttributesW(win::WithLongPrefix(full).c_str());
-            const bool folder = local.back() == L'\\' || (attributes != INVALID_FILE_ATTRIBUTES &&
-                                                           (attributes & FILE_ATTRIBUTE_DIRECTORY));
-            added = folder ? AddFolder(local) : AddFile(local);
-            if (added) entries_.back().Text = line;
+            const TAdded a = AddLine(local, line);
+            added = a != TAdded::NotUnderstood;
         } else if (line.find_first_of("\\/:") == std::string::npos) {
             entries_.push_back({TKind::Pattern, line, w, w});
             IndexEntry(entries_.back());
@@ -198,13 +177,67 @@ bool TKeepList::Save(const std::string& path, std::string* error) const {
     return true;
 }
 
+// A path line of the file, placed through its folder's listing: each folder
+// named is resolved and listed once for all the lines under it. Reading a
+// long list then costs a few calls for each folder, not for each line (and
+// looking up a name that is not there costs a scan of its folder here).
+TKeepList::TAdded TKeepList::AddLine(const std::wstring& local, const std::string& text) {
+    const std::wstring full = win::FullPathOf(local);
+    if (full.empty() || !win::IsDrivePath(full)) return TAdded::NotUnderstood;
+    const bool trailing = local.back() == L'\\';
+    const std::wstring bare = Bare(LongSpelling(full));
+    const size_t cut = bare.find_last_of(L'\\');
+    if (bare.size() <= 3 || cut == std::wstring::npos || cut + 1 >= bare.size()) {
+        // A drive root.
+        if (!AddFolder(local)) return TAdded::Duplicate;
+        entries_.back().Text = text;
+        return TAdded::Added;
+    }
+    const std::wstring name = bare.substr(cut + 1);
+    const TFolderView& parent = ViewOf(cut == 2 ? bare.substr(0, 3) : bare.substr(0, cut));
+    std::wstring resolved = parent.Resolved.empty() ? bare : Bare(parent.Resolved);
+    if (!parent.Resolved.empty()) resolved += (resolved.back() == L'\\' ? L"" : L"\\") + name;
+    bool folder = trailing;
+    const auto found = parent.Names.find(win::PathKey(name));
+    if (found != parent.Names.end() && (found->second & FILE_ATTRIBUTE_DIRECTORY)) {
+        folder = true;
+        // A link to a folder keeps the folder it leads to.
+        if (found->second & FILE_ATTRIBUTE_REPARSE_POINT) {
+            const std::wstring canonical = CanonicalFolder(full);
+            if (!canonical.empty()) resolved = Bare(canonical);
+        }
+    }
+    TEntry e{folder ? TKind::Folder : TKind::File, text, win::WithLongPrefix(resolved),
+             win::WithLongPrefix(bare)};
+    if ((folder ? folders_ : files_).count(win::PathKey(e.Resolved))) return TAdded::Duplicate;
+    entries_.push_back(std::move(e));
+    IndexEntry(entries_.back());
+    return TAdded::Added;
+}
+
+const TKeepList::TFolderView& TKeepList::ViewOf(const std::wstring& folder) {
+    const std::wstring key = win::PathKey(folder);
+    const auto found = views_.find(key);
+    if (found != views_.end()) return found->second;
+    TFolderView view;
+    view.Resolved = CanonicalFolder(folder);
+    if (!view.Resolved.empty()) {
+        win::TDirListing listing;
+        std::vector<win::TDirEntry> batch;
+        if (listing.Open(view.Resolved))
+            while (listing.Next(batch))
+                for (const win::TDirEntry& e : batch) view.Names.emplace(win::PathKey(e.Name), e.Attributes);
+    }
+    return views_.emplace(key, std::move(view)).first->second;
+}
+
 bool TKeepList::AddFolder(const std::wstring& folder) {
     const std::wstring local = LocalPath(folder);
     if (local.empty()) return false;
     const std::wstring full = win::FullPathOf(local);
     if (full.empty() || !win::IsDrivePath(full)) return false;
     const std::wstring spelled = win::WithLongPrefix(Bare(LongSpelling(full)));
-    const std::wstring canonical = ResolvedFolder(full);
+    const std::wstring canonical = CanonicalFolder(full);
     // A folder that is not there now is still kept under its name.
     const std::wstring resolved = canonical.empty() ? spelled : canonical;
     if (folders_.count(win::PathKey(resolved))) return false;
@@ -291,9 +324,12 @@ std::wstring TKeepList::LongSpelling(const std::wstring& full) {
 bool TKeepList::UnderKeptFolder(const std::wstring& key) const {
     if (folders_.empty()) return false;
     if (folders_.count(key)) return true;
+    // Each folder above, shortest last, in one buffer.
+    std::wstring& probe = probe_;
     for (size_t cut = key.find_last_of(L'\\'); cut != std::wstring::npos && cut > 0;
          cut = key.find_last_of(L'\\', cut - 1)) {
-        if (folders_.count(key.substr(0, cut))) return true;
+        probe.assign(key, 0, cut);
+        if (folders_.count(probe)) return true;
     }
     return false;
 }
@@ -306,10 +342,13 @@ bool TKeepList::KeepsFile(const std::wstring& path, std::wstring_view name) cons
         const std::wstring nameKey = win::PathKey(name);
         if (names_.count(nameKey)) return true;
         if (!wildcards_.empty()) {
+            // The name as it is, and without the dots and blanks that end
+            // it when it has some.
             const std::wstring folded = win::NameKey(name);
+            const bool trimmed = folded.size() != nameKey.size();
             for (const std::wstring& w : wildcards_) {
                 if (WildcardMatch(folded.c_str(), w.c_str()) ||
-                    WildcardMatch(nameKey.c_str(), w.c_str()))
+                    (trimmed && WildcardMatch(nameKey.c_str(), w.c_str())))
                     return true;
             }
         }

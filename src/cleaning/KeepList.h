@@ -65,8 +65,16 @@ private:
     void Index();
     void IndexEntry(const TEntry& entry);
     bool UnderKeptFolder(const std::wstring& key) const;
-    std::wstring ResolvedFolder(const std::wstring& folder);
     std::wstring ResolveFile(const std::wstring& full);
+    enum class TAdded { Added, Duplicate, NotUnderstood };
+    TAdded AddLine(const std::wstring& local, const std::string& text);
+    // A folder named by lines being read: where it really is (empty when
+    // it is not there) and what it holds (names by win::PathKey).
+    struct TFolderView {
+        std::wstring Resolved;
+        std::unordered_map<std::wstring, unsigned long> Names;  // attributes
+    };
+    const TFolderView& ViewOf(const std::wstring& folder);
     static std::wstring LongSpelling(const std::wstring& full);
 
     std::vector<TEntry> entries_;
@@ -74,8 +82,8 @@ private:
     // win::NameKey): files, folders, plain names and wildcard patterns.
     std::unordered_set<std::wstring> files_, folders_, names_;
     std::vector<std::wstring> wildcards_;
-    bool reading_ = false;
-    std::unordered_map<std::wstring, std::wstring> folderCache_;
+    std::unordered_map<std::wstring, TFolderView> views_;  // while reading
+    mutable std::wstring probe_;  // what UnderKeptFolder looks up, without allocating
     std::vector<std::string> ignored_;
     std::vector<std::string> lines_;  // the file as read, for Save
 };

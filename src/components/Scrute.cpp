@@ -13,21 +13,7 @@ namespace {
 // volume-label entries are neither reported nor entered.
 constexpr DWORD kExcludedFolders = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | 0x8;
 
-// Upper case of every UTF-16 unit, as the system has it, made once.
-const wchar_t* UpperTable() {
-    static const std::unique_ptr<wchar_t[]> table = [] {
-        std::unique_ptr<wchar_t[]> t(new wchar_t[65536]);
-        for (unsigned i = 0; i < 65536; ++i) t[i] = static_cast<wchar_t>(i);
-        ::CharUpperBuffW(t.get() + 1, 65535);
-        return t;
-    }();
-    return table.get();
-}
-
-inline wchar_t Up(wchar_t c) {
-    static const wchar_t* table = UpperTable();
-    return table[static_cast<unsigned short>(c)];
-}
+inline wchar_t Up(wchar_t c) { return win::UpperChar(c); }
 
 bool MatchStem(const wchar_t* name, const wchar_t* nameEnd, const wchar_t* mask,
                const wchar_t* maskEnd) {

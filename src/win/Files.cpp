@@ -3,6 +3,7 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace win {
 
@@ -122,11 +123,18 @@ std::wstring WithoutLongPrefix(const std::wstring& path) {
 }
 
 std::wstring FullPathOf(const std::wstring& path) {
-    std::wstring full(32768, L'\0');
-    DWORD n = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
-    if (n == 0 || n >= full.size()) return std::wstring();
-    full.resize(n);
-    return full;
+    // Most paths fit the first buffer; a longer one says how much it needs.
+    std::wstring full(path.size() + MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        DWORD n = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+        if (n == 0) return std::wstring();
+        if (n < full.size()) {
+            full.resize(n);
+            return full;
+        }
+        full.assign(n + 1, L'\0');
+    }
+    return std::wstring();
 }
 
 DWORD ReplaceFileContent(const std::wstring& path, const std::string& bytes) {
@@ -173,6 +181,17 @@ std::wstring LongPathOf(const std::wstring& path) {
 
 namespace {
 
+// Upper case of every UTF-16 unit, as the system has it, made once.
+const wchar_t* UpperTable() {
+    static const std::unique_ptr<wchar_t[]> table = [] {
+        std::unique_ptr<wchar_t[]> t(new wchar_t[65536]);
+        for (unsigned i = 0; i < 65536; ++i) t[i] = static_cast<wchar_t>(i);
+        ::CharUpperBuffW(t.get() + 1, 65535);
+        return t;
+    }();
+    return table.get();
+}
+
 // Composed form and upper case, in place; text that is all ASCII is already
 // composed (most names: no call to the system for them).
 void FoldName(std::wstring& text) {
@@ -194,10 +213,15 @@ void FoldName(std::wstring& text) {
             }
         }
     }
-    if (!text.empty()) ::CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
+    for (wchar_t& c : text) c = UpperChar(c);
 }
 
 }  // namespace
+
+wchar_t UpperChar(wchar_t c) {
+    static const wchar_t* table = UpperTable();
+    return table[static_cast<unsigned short>(c)];
+}
 
 std::wstring PathKey(std::wstring_view path) {
     if (path.compare(0, 4, L"\\\\?\\") == 0 || path.compare(0, 4, L"\\??\\") == 0) path.remove_prefix(4);

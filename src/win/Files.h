@@ -48,6 +48,8 @@ std::wstring LongPathOf(const std::wstring& path);
 std::wstring PathKey(std::wstring_view path);
 // The same for a single name, or a pattern (no separators handled).
 std::wstring NameKey(std::wstring_view name);
+// A UTF-16 unit in upper case, as the system has it (from a table made once).
+wchar_t UpperChar(wchar_t c);
 
 // Whether something stands at the path, even what cannot be opened: a link
 // that leads nowhere is reported missing by every open and listed nowhere,

@@ -481,6 +481,74 @@ TEST(Traces, EveryRunEmptiesTheHistoryStoreAndTheUrlCache) {
     EXPECT_EQ(cache.firstCalls.back().filter, 0x300035u);
 }
 
+// Each trace step asks for the quit itself: wherever it comes, no later
+// step clears, moves or empties anything.
+TEST(Traces, EachTraceStepChecksTheQuitItself) {
+    enum Where { Before, OperaWalk, FirstSubfolder, HistoryStore };
+    struct {
+        const char* name;
+        Where where;
+        bool typedCleared, secondMoved, storeCleared;
+    } cases[] = {
+        {"before the steps", Before, false, false, false},
+        {"during the Opera walk", OperaWalk, true, false, false},
+        {"at the first temporary subfolder", FirstSubfolder, true, false, false},
+        {"at the history store", HistoryStore, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeWinInet cache;
+        const size_t entries = cache.StoreUrls().size();
+        FakeHistoryStore store;
+        test::TempDir dir{"quit"};
+        RemoveBrowserKeys();
+        SetValue(kTypedUrlsKey + 0, "url1", "http://exemple.fr/");
+        SetValue(kOperaKey, "Last Directory", dir / "opera");
+        test::MakeFile(dir / "opera\\Cookies4.dat");
+        test::MakeFile(dir / "temp\\a\\x.txt");
+        test::MakeFile(dir / "temp\\b\\x.txt");
+        CleanOptions = TCleanOptions();
+        CleanOptions.OptionsConfirmed = true;
+        TCleaningRun run;
+        run.OptionsPath = dir / "options.ini";
+        run.SweepRoot = dir / "drive\\";
+        test::WriteAll(run.OptionsPath, "[Dossiers]\r\nTemp=" + (dir / "temp") +
+                                            "\r\nTypedURL=on\r\nOpera=OK\r\n");
+        std::vector<std::wstring> moved;
+        run.MoveToRecycleBin = [&](const std::wstring& folder) {
+            moved.push_back(folder);
+            if (c.where == FirstSubfolder) run.QuitCommand();
+            return true;
+        };
+        run.CreateHistoryStore = [&](IUrlHistoryStg2** out) {
+            if (c.where == HistoryStore) run.QuitCommand();
+            store.AddRef();
+            *out = &store;
+            return S_OK;
+        };
+        auto handler = run.ScruteDossier1.OnFichier;
+        run.ScruteDossier1.OnFichier = [&](TScruteDossier* s, const std::string& n) {
+            handler(s, n);
+            if (c.where == OperaWalk && n.find("Cookies4.dat") != std::string::npos) run.QuitCommand();
+        };
+        if (c.where == Before) {
+            ReadOptionsFile(run.Options, run.OptionsPath);
+            run.QuitCommand();
+            RunTraceSteps(run);
+        } else {
+            run.RunCleaning();
+        }
+        win::Registry reg(HKEY_CURRENT_USER);
+        EXPECT_EQ(!(reg.OpenKey(kTypedUrlsKey, false) && reg.ValueExists("url1")), c.typedCleared);
+        EXPECT_EQ(moved.size(), c.secondMoved ? 2u : c.where == FirstSubfolder ? 1u : 0u);
+        EXPECT_EQ(store.clears, c.storeCleared ? 1 : 0);
+        EXPECT_EQ(cache.StoreUrls().size(), entries);  // the last step never came
+        RemoveBrowserKeys();
+        ::SHDeleteKeyA(HKEY_CURRENT_USER, kTypedUrlsKey + 1);
+        CleanOptions = TCleanOptions();
+    }
+}
+
 TEST(Targets, AFolderIsListedOnlyAsItself) {
     test::TempDir dir{"listing"};
     test::MakeFile(dir / "real\\inside.txt");
