@@ -100,11 +100,7 @@ bool TKeepList::Load(const std::string& path, std::string* error) {
         return true;
     }
     if (::GetFileType(f.get()) != FILE_TYPE_DISK) return fail("ce n'est pas un fichier");
-    LARGE_INTEGER size = {};
-    if (!::GetFileSizeEx(f.get(), &size)) return fail(win::SysErrorMessage(::GetLastError()));
-    if (size.QuadPart > kMaxBytes) return fail("elle dépasse 4 Mo");
     std::string text;
-    text.reserve(static_cast<size_t>(size.QuadPart));
     std::string buf(65536, '\0');
     DWORD n = 0;
     for (;;) {
@@ -220,14 +216,11 @@ const TKeepList::TFolderView& TKeepList::ViewOf(const std::wstring& folder) {
     const auto found = views_.find(key);
     if (found != views_.end()) return found->second;
     TFolderView view;
-    view.Resolved = CanonicalFolder(folder);
-    if (!view.Resolved.empty()) {
-        win::TDirListing listing;
-        std::vector<win::TDirEntry> batch;
-        if (listing.Open(view.Resolved))
-            while (listing.Next(batch))
-                for (const win::TDirEntry& e : batch) view.Names.emplace(win::PathKey(e.Name), e.Attributes);
-    }
+    win::TDirListing listing;
+    std::vector<win::TDirEntry> batch;
+    if (listing.OpenFollowing(folder, view.Resolved))
+        while (listing.Next(batch))
+            for (const win::TDirEntry& e : batch) view.Names.emplace(win::PathKey(e.Name), e.Attributes);
     return views_.emplace(key, std::move(view)).first->second;
 }
 

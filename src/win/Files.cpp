@@ -359,6 +359,27 @@ bool TDirListing::Open(const std::wstring& path, bool listed) {
     return true;
 }
 
+bool TDirListing::OpenFollowing(const std::wstring& path, std::wstring& final) {
+    final.clear();
+    handle_.reset(::CreateFileW(WithLongPrefix(path).c_str(),
+                                FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle_) {
+        error_ = ::GetLastError();
+        return false;
+    }
+    FILE_ATTRIBUTE_TAG_INFO tag = {};
+    if (!::GetFileInformationByHandleEx(handle_.get(), FileAttributeTagInfo, &tag, sizeof tag) ||
+        !(tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (final = FinalPathOf(handle_.get())).empty()) {
+        handle_.reset();
+        error_ = ERROR_DIRECTORY;
+        return false;
+    }
+    error_ = 0;
+    return true;
+}
+
 bool TDirListing::Next(std::vector<TDirEntry>& entries) {
     entries.clear();
     if (!handle_) return false;

@@ -107,6 +107,10 @@ public:
     // folder is then only checked to be a folder and no link itself, which
     // costs no further call to the system.
     bool Open(const std::wstring& path, bool listed = false);
+    // Opens the folder that `path` leads to, links followed, and gives where
+    // it is ("\\?\C:\...", as FinalPathOf spells it): one opening both
+    // resolves and lists it.
+    bool OpenFollowing(const std::wstring& path, std::wstring& final);
     // Fills `entries` with the next batch; false at the end.
     bool Next(std::vector<TDirEntry>& entries);
     DWORD Error() const { return error_; }

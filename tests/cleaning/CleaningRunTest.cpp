@@ -1,4 +1,5 @@
 #include "cleaning/CleaningRun.h"
+#include "win/App.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -384,4 +385,27 @@ TEST(CleaningRun, TheSweepsStepTextNamesItsPatterns) {
         EXPECT_EQ(SweepStepText(c.patterns), c.text);
         EXPECT_LE(SweepStepText(c.patterns).size(), kStepTextLength);
     }
+}
+
+// The run's own message pump ends the run when the message loop has been
+// told to end (whoever told it): no later file, walk or step.
+TEST(CleaningRun, AnEndOfTheMessageLoopSeenByThePumpEndsTheRun) {
+    Fixture f;
+    for (int i = 0; i < 5; ++i) test::MakeFile(f.dir / ("cache\\f" + std::to_string(i) + ".txt"));
+    test::MakeFile(f.dir / "drive\\a.tmp");
+    f.Options("[Dossiers]\r\nCache=" + (f.dir / "cache") + "\r\n[Fichiers]\r\nxt1=*.tmp\r\n");
+    f.run.ScruteDossier1.PumpIntervalMs = 0;  // the pump at every entry
+    bool traceSteps = false;
+    f.run.OnTraceSteps = [&](TCleaningRun&) { traceSteps = true; };
+    auto handler = f.run.ScruteDossier1.OnFichier;
+    f.run.ScruteDossier1.OnFichier = [&](TScruteDossier* s, const std::string& n) {
+        handler(s, n);
+        win::Application().Terminated = true;  // as WM_ENDSESSION or a quit message leaves it
+    };
+    f.run.RunCleaning();
+    win::Application().Terminated = false;
+    EXPECT_TRUE(f.run.QuitRequested());
+    EXPECT_EQ(f.run.FileCount, 1);
+    EXPECT_TRUE(test::Exists(f.dir / "drive\\a.tmp"));
+    EXPECT_FALSE(traceSteps);
 }

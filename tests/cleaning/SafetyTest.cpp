@@ -174,6 +174,24 @@ TEST(Targets, OnlyAFullLocalPathToAnUnprotectedFolderIsWalked) {
     }
 }
 
+// What holds a protected folder is protected with it, at every level;
+// what lies beside or below it is not.
+TEST(Targets, EveryFolderAboveAProtectedOneIsProtected) {
+    test::TempDir dir{"above"};
+    test::MakeFolder(dir / "a\\b\\guarded\\inner");
+    test::MakeFolder(dir / "a\\beside");
+    TProtectedFolders p;
+    p.Add(win::Widen(dir / "a\\b\\guarded"));
+    auto covers = [&](const std::string& folder) {
+        return p.Covers(CanonicalFolder(win::Widen(dir / folder)));
+    };
+    EXPECT_TRUE(covers("a\\b\\guarded"));
+    EXPECT_TRUE(covers("a\\b"));
+    EXPECT_TRUE(covers("a"));
+    EXPECT_FALSE(covers("a\\beside"));
+    EXPECT_FALSE(covers("a\\b\\guarded\\inner"));
+}
+
 TEST(Targets, EveryStepLeavesAValueThatLeadsElsewhereAlone) {
     const std::string windows = WindowsFolder();
     // Values that once led a step to the current folder, the drive's root or

@@ -206,6 +206,39 @@ TEST(Scrute, AJunctionIsReportedButNeverEntered) {
     EXPECT_EQ(r.Folders(), std::vector<std::string>{dir / "link"});
 }
 
+// A link to a folder above the walk (a loop, under Wine as a Unix link) is
+// not entered either: nothing outside is reported and the walk ends.
+TEST(Scrute, ALinkBackToAFolderAboveIsNeverEntered) {
+    test::TempDir top;
+    test::MakeFile(top / "beside.tmp");
+    test::MakeFile(top / "walked\\deep\\own.tmp");
+    ASSERT_TRUE(test::MakeUnixLink(top / "walked\\deep\\up", top.Path()));
+    Recorder r = Walk(top / "walked", "*.tmp");
+    EXPECT_EQ(r.Files(), std::vector<std::string>{top / "walked\\deep\\own.tmp"});
+}
+
+// A folder that the user keeps is neither reported nor entered, whatever
+// the file rule would say of what it holds.
+TEST(Scrute, AKeptFolderIsNeitherReportedNorEntered) {
+    test::TempDir dir;
+    test::MakeFile(dir / "kept\\inner\\a.tmp");
+    test::MakeFile(dir / "other\\b.tmp");
+    TScruteDossier w;
+    Recorder r;
+    r.Attach(w);
+    std::vector<std::wstring> asked;
+    w.KeepsFolder = [&](const std::wstring& folder) {
+        asked.push_back(folder);
+        return folder.size() >= 5 && folder.compare(folder.size() - 5, 5, L"\\kept") == 0;
+    };
+    w.Dossier = dir.Path();
+    w.Filtre = "*.tmp";
+    w.Execute();
+    EXPECT_EQ(r.Files(), std::vector<std::string>{dir / "other\\b.tmp"});
+    EXPECT_EQ(r.Folders(), std::vector<std::string>{dir / "other"});
+    for (const std::wstring& f : asked) EXPECT_EQ(f.find(L"\\kept\\"), std::wstring::npos);
+}
+
 TEST(Scrute, MissingFolderOrEmptyFolderValueReportsNothingButBeginAndEnd) {
     for (std::string folder : {std::string("c:\\no\\such\\folder-balayo"), std::string()}) {
         TScruteDossier w;
