@@ -1,28 +1,19 @@
 #include "cleaning/KeepList.h"
 
 #include "cleaning/Targets.h"
-#include "components/Scrute.h"
 #include "win/Errors.h"
 #include "win/Files.h"
 #include "win/Handle.h"
 #include "win/Strings.h"
+#include "win/Wildcard.h"
 #include "win/Win.h"
 
 #include <algorithm>
 
 namespace {
 
-bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
-    return a.size() == b.size() &&
-           ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
-}
-
-std::wstring Bare(const std::wstring& p) {
-    std::wstring b = win::WithoutLongPrefix(p);
-    while (b.size() > 3 && b.back() == L'\\') b.pop_back();
-    return b;
-}
+using win::BarePath;
+using win::EqualNoCase;
 
 // Whether the key `inner` is `outer` or lies under it.
 bool KeyAtOrUnder(std::wstring_view inner, std::wstring_view outer) {
@@ -65,7 +56,7 @@ std::wstring TKeepList::ResolveFile(const std::wstring& full) {
     if (cut == std::wstring::npos) return std::wstring();
     const std::wstring folder = CanonicalFolder(full.substr(0, cut + 1));
     if (folder.empty()) return win::WithLongPrefix(full);
-    return Bare(folder) + (folder.size() > 7 ? L"\\" : L"") + full.substr(cut + 1);
+    return BarePath(folder) + (folder.size() > 7 ? L"\\" : L"") + full.substr(cut + 1);
 }
 
 std::string TKeepList::PathBeside(const std::string& optionsPath) {
@@ -181,7 +172,7 @@ TKeepList::TAdded TKeepList::AddLine(const std::wstring& local, const std::strin
     const std::wstring full = win::FullPathOf(local);
     if (full.empty() || !win::IsDrivePath(full)) return TAdded::NotUnderstood;
     const bool trailing = local.back() == L'\\';
-    const std::wstring bare = Bare(LongSpelling(full));
+    const std::wstring bare = BarePath(LongSpelling(full));
     const size_t cut = bare.find_last_of(L'\\');
     if (bare.size() <= 3 || cut == std::wstring::npos || cut + 1 >= bare.size()) {
         // A drive root.
@@ -191,7 +182,7 @@ TKeepList::TAdded TKeepList::AddLine(const std::wstring& local, const std::strin
     }
     const std::wstring name = bare.substr(cut + 1);
     const TFolderView& parent = ViewOf(cut == 2 ? bare.substr(0, 3) : bare.substr(0, cut));
-    std::wstring resolved = parent.Resolved.empty() ? bare : Bare(parent.Resolved);
+    std::wstring resolved = parent.Resolved.empty() ? bare : BarePath(parent.Resolved);
     if (!parent.Resolved.empty()) resolved += (resolved.back() == L'\\' ? L"" : L"\\") + name;
     bool folder = trailing;
     const auto found = parent.Names.find(win::PathKey(name));
@@ -200,7 +191,7 @@ TKeepList::TAdded TKeepList::AddLine(const std::wstring& local, const std::strin
         // A link to a folder keeps the folder it leads to.
         if (found->second & FILE_ATTRIBUTE_REPARSE_POINT) {
             const std::wstring canonical = CanonicalFolder(full);
-            if (!canonical.empty()) resolved = Bare(canonical);
+            if (!canonical.empty()) resolved = BarePath(canonical);
         }
     }
     TEntry e{folder ? TKind::Folder : TKind::File, text, win::WithLongPrefix(resolved),
@@ -229,12 +220,12 @@ bool TKeepList::AddFolder(const std::wstring& folder) {
     if (local.empty()) return false;
     const std::wstring full = win::FullPathOf(local);
     if (full.empty() || !win::IsDrivePath(full)) return false;
-    const std::wstring spelled = win::WithLongPrefix(Bare(LongSpelling(full)));
+    const std::wstring spelled = win::WithLongPrefix(BarePath(LongSpelling(full)));
     const std::wstring canonical = CanonicalFolder(full);
     // A folder that is not there now is still kept under its name.
     const std::wstring resolved = canonical.empty() ? spelled : canonical;
     if (folders_.count(win::PathKey(resolved))) return false;
-    std::wstring text = Bare(full);
+    std::wstring text = BarePath(full);
     if (text.back() != L'\\') text += L'\\';
     entries_.push_back({TKind::Folder, win::NarrowUtf8(text), resolved, spelled});
     IndexEntry(entries_.back());
@@ -247,8 +238,8 @@ bool TKeepList::AddFile(const std::wstring& file) {
     const std::wstring full = win::FullPathOf(local);
     if (full.empty() || !win::IsDrivePath(full)) return false;
     const std::wstring longFull = LongSpelling(full);
-    const std::wstring spelled = win::WithLongPrefix(Bare(longFull));
-    const std::wstring resolved = win::WithLongPrefix(Bare(ResolveFile(longFull)));
+    const std::wstring spelled = win::WithLongPrefix(BarePath(longFull));
+    const std::wstring resolved = win::WithLongPrefix(BarePath(ResolveFile(longFull)));
     if (files_.count(win::PathKey(resolved))) return false;
     entries_.push_back({TKind::File, win::NarrowUtf8(full), resolved, spelled});
     IndexEntry(entries_.back());

@@ -9,14 +9,6 @@
 
 namespace {
 
-std::wstring LongPath(const std::wstring& path) {
-    std::wstring buf(32768, L'\0');
-    DWORD n = ::GetLongPathNameW(path.c_str(), &buf[0], static_cast<DWORD>(buf.size()));
-    if (n == 0 || n >= buf.size()) return path;
-    buf.resize(n);
-    return buf;
-}
-
 std::wstring ShellFolder(int csidl) {
     wchar_t buf[MAX_PATH] = {};
     if (SUCCEEDED(::SHGetFolderPathW(nullptr, csidl, nullptr, 0, buf))) return buf;
@@ -29,39 +21,10 @@ std::wstring Environment(const wchar_t* name) {
     return n > 0 && n < MAX_PATH ? std::wstring(buf, n) : std::wstring();
 }
 
-bool EqualNoCase(const std::wstring& a, size_t aLength, const std::wstring& b) {
-    return aLength == b.size() &&
-           ::CompareStringOrdinal(a.data(), static_cast<int>(aLength), b.data(),
-                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
-}
-
-// The resolved form without prefix: "C:\Windows".
-std::wstring Bare(const std::wstring& resolved) {
-    std::wstring p = win::WithoutLongPrefix(resolved);
-    while (p.size() > 3 && p.back() == L'\\') p.pop_back();
-    return p;
-}
-
-// Whether `inner` is `outer` or lies under it.
-bool IsAtOrUnder(const std::wstring& inner, const std::wstring& outer) {
-    if (inner.size() < outer.size()) return false;
-    if (!EqualNoCase(inner, outer.size(), outer)) return false;
-    return inner.size() == outer.size() || inner[outer.size()] == L'\\' || outer.back() == L'\\';
-}
+using win::BarePath;
+using win::IsAtOrUnder;
 
 }  // namespace
-
-std::wstring CanonicalFolder(const std::wstring& path) {
-    win::UniqueFile h(::CreateFileW(win::WithLongPrefix(path).c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!h) return std::wstring();
-    FILE_BASIC_INFO info = {};
-    if (!::GetFileInformationByHandleEx(h.get(), FileBasicInfo, &info, sizeof info) ||
-        !(info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return std::wstring();
-    return win::FinalPathOf(h.get());
-}
 
 TProtectedFolders::TProtectedFolders() {
     wchar_t buf[MAX_PATH];
@@ -80,7 +43,7 @@ TProtectedFolders::TProtectedFolders() {
     if (::GetProfilesDirectoryW(buf, &size)) {
         Add(buf);
         std::wstring c = CanonicalFolder(win::FullPathOf(buf));
-        profiles_ = c.empty() ? win::FullPathOf(buf) : Bare(c);
+        profiles_ = c.empty() ? win::FullPathOf(buf) : BarePath(c);
     }
 }
 
@@ -90,11 +53,11 @@ void TProtectedFolders::Add(const std::wstring& folder) {
     if (full.empty()) return;
     std::wstring canonical = CanonicalFolder(full);
     // A folder that does not exist now is still kept out under its name.
-    folders_.push_back(canonical.empty() ? Bare(full) : Bare(canonical));
+    folders_.push_back(canonical.empty() ? BarePath(full) : BarePath(canonical));
 }
 
 bool TProtectedFolders::Covers(const std::wstring& resolved) const {
-    const std::wstring p = Bare(resolved);
+    const std::wstring p = BarePath(resolved);
     // A drive root: "C:\".
     if (p.size() <= 3) return true;
     for (const std::wstring& f : folders_)
@@ -102,7 +65,8 @@ bool TProtectedFolders::Covers(const std::wstring& resolved) const {
     if (!profiles_.empty()) {
         // A folder right under the profiles folder is a user's profile root.
         size_t cut = p.find_last_of(L'\\');
-        if (cut != std::wstring::npos && EqualNoCase(p, cut, profiles_)) return true;
+        if (cut != std::wstring::npos && win::EqualNoCase(std::wstring_view(p).substr(0, cut), profiles_))
+            return true;
     }
     return false;
 }
@@ -124,7 +88,7 @@ TFolderTarget ResolveFolderTarget(const std::string& value, const TProtectedFold
         t.State = TTargetState::Refused;
         return t;
     }
-    full = LongPath(full);
+    full = win::LongPathOf(full);
     t.Display = win::Narrow(full);
     std::wstring canonical = CanonicalFolder(full);
     if (canonical.empty()) {

@@ -2,6 +2,8 @@
 // The folders that a run empties or searches, taken from the options file or
 // the registry, are resolved once into the one place they really are, and
 // that place is what is checked and what is walked.
+#include "win/Files.h"
+
 #include <string>
 #include <vector>
 
@@ -45,7 +47,7 @@ TFolderTarget ResolveFolderTarget(const std::string& value, const TProtectedFold
 
 // The folder as it is, links followed ("\\?\C:\..."), or empty when there
 // is no such folder.
-std::wstring CanonicalFolder(const std::wstring& path);
+using win::CanonicalFolder;
 
 // Whether a folder value would be refused or names a protected folder.
 bool IsProtectedFolder(const std::string& folder);

@@ -15,44 +15,6 @@ constexpr DWORD kExcludedFolders = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
 
 inline wchar_t Up(wchar_t c) { return win::UpperChar(c); }
 
-bool MatchStem(const wchar_t* name, const wchar_t* nameEnd, const wchar_t* mask,
-               const wchar_t* maskEnd) {
-    const wchar_t* star = nullptr;  // the mask just after the last '*'
-    const wchar_t* retry = nullptr; // where the name resumes when that '*' takes one more
-    while (name < nameEnd) {
-        if (mask < maskEnd && *mask == L'*') {
-            while (mask < maskEnd && *mask == L'*') ++mask;
-            star = mask;
-            retry = name;
-            continue;
-        }
-        if (mask < maskEnd && (*mask == L'?' || Up(*mask) == Up(*name))) {
-            ++mask;
-            ++name;
-            continue;
-        }
-        if (!star) return false;
-        mask = star;
-        name = ++retry;
-    }
-    // As the system's own search does: trailing dots and stars of the mask
-    // match nothing, so "*.*" also takes a name without a dot.
-    while (mask < maskEnd && (*mask == L'*' || *mask == L'.')) ++mask;
-    return mask == maskEnd;
-}
-
-bool Match(std::wstring_view name, std::wstring_view pattern) {
-    const wchar_t* mask = pattern.data();
-    const wchar_t* end = mask + pattern.size();
-    if (end > mask && end[-1] == L'.') {
-        // A final "." asks for names without an extension: "kc*." takes
-        // "kcanary" but not "kcanary.txt".
-        if (name.find(L'.') != std::wstring_view::npos) return false;
-        while (end > mask && end[-1] == L'.') --end;
-    }
-    return MatchStem(name.data(), name.data() + name.size(), mask, end);
-}
-
 // "*.ext", the extension plain: such a pattern takes exactly the names
 // whose last extension is that one, which one comparison tells.
 bool IsExtensionPattern(const std::wstring& p) {
@@ -67,14 +29,6 @@ std::wstring Upper(std::wstring_view s) {
 }
 
 }  // namespace
-
-bool WildcardMatch(const wchar_t* name, const wchar_t* mask) {
-    return Match(name, mask);
-}
-
-bool WildcardMatch(const char* name, const char* pattern) {
-    return WildcardMatch(win::Widen(name).c_str(), win::Widen(pattern).c_str());
-}
 
 TScruteDossier::TScruteDossier() : FBuffer(new char[win::TDirListing::kBufferSize]) {
     ProcessMessages = [] { win::Application().ProcessMessages(); };
@@ -111,7 +65,7 @@ int TScruteDossier::Match(std::wstring_view name) const {
         }
     }
     for (const auto& [pattern, index] : FGeneric)
-        if (::Match(name, pattern)) return static_cast<int>(index);
+        if (WildcardMatch(name, pattern)) return static_cast<int>(index);
     return -1;
 }
 

@@ -10,6 +10,7 @@
 // path would read otherwise (one holding "\", "/" or ":", or made only of
 // dots and blanks).
 #include "win/Files.h"
+#include "win/Wildcard.h"
 #include "win/Win.h"
 
 #include <cstdint>
@@ -25,14 +26,6 @@ class TScruteDossier;
 // Sender, Nom: the walker and the full path of the file or folder reported.
 using TScruteEvent = std::function<void(TScruteDossier* Sender, const std::string& Nom)>;
 using TNotifyEvent = std::function<void(TScruteDossier* Sender)>;
-
-// Whether a file name matches a wildcard pattern ("*" any run of characters,
-// "?" one character), without regard to case, the way the system's directory
-// search matches long names. Trailing stars and dots of the pattern also
-// match the end of a name, so "*.*" takes every name; a pattern that ends
-// with "." takes only names without an extension ("*." or "kc*.").
-bool WildcardMatch(const wchar_t* name, const wchar_t* pattern);
-bool WildcardMatch(const char* name, const char* pattern);
 
 class TScruteDossier {
 public:

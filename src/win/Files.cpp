@@ -122,6 +122,36 @@ std::wstring WithoutLongPrefix(const std::wstring& path) {
     return HasLongPrefix(path) ? path.substr(4) : path;
 }
 
+std::wstring BarePath(const std::wstring& path) {
+    std::wstring p = WithoutLongPrefix(path);
+    while (p.size() > 3 && p.back() == L'\\') p.pop_back();
+    return p;
+}
+
+bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
+    return a.size() == b.size() &&
+           ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool IsAtOrUnder(std::wstring_view inner, std::wstring_view outer) {
+    if (outer.empty() || inner.size() < outer.size() || !EqualNoCase(inner.substr(0, outer.size()), outer))
+        return false;
+    return inner.size() == outer.size() || inner[outer.size()] == L'\\' || outer.back() == L'\\';
+}
+
+std::wstring CanonicalFolder(const std::wstring& path) {
+    UniqueFile h(::CreateFileW(WithLongPrefix(path).c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h) return std::wstring();
+    FILE_BASIC_INFO info = {};
+    if (!::GetFileInformationByHandleEx(h.get(), FileBasicInfo, &info, sizeof info) ||
+        !(info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::wstring();
+    return FinalPathOf(h.get());
+}
+
 std::wstring FullPathOf(const std::wstring& path) {
     // Most paths fit the first buffer; a longer one says how much it needs.
     std::wstring full(path.size() + MAX_PATH, L'\0');

@@ -23,6 +23,18 @@ std::string NarrowUtf8(std::wstring_view wide);
 std::wstring WithLongPrefix(const std::wstring& path);
 std::wstring WithoutLongPrefix(const std::wstring& path);
 
+// The path without its "\\?\" prefix and its final backslashes, except a
+// drive root's: "C:\Windows", "C:\".
+std::wstring BarePath(const std::wstring& path);
+// Two spellings alike but for the case of letters (ordinal comparison).
+bool EqualNoCase(std::wstring_view a, std::wstring_view b);
+// Whether the bare path `inner` is `outer` or lies under it, case aside.
+bool IsAtOrUnder(std::wstring_view inner, std::wstring_view outer);
+
+// The folder that the path leads to, as it is (links followed, as
+// FinalPathOf spells it), or empty when there is no such folder.
+std::wstring CanonicalFolder(const std::wstring& path);
+
 // The full path of a path, as the system makes it ("." and "..", repeated
 // separators and the dots and blanks that end a component gone); empty when
 // it cannot.
