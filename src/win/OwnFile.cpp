@@ -77,15 +77,16 @@ TOwnFileCheck CheckHandle(HANDLE h, const std::wstring& openable) {
         c.Kind = TOwnFileKind::Link;
         return c;
     }
-    if (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        c.Kind = TOwnFileKind::Folder;
-        return c;
-    }
-    // A Unix link to a file is opened as its target, with no reparse flag:
-    // only the path that the system gives for the handle tells it.
+    // A Unix link is opened as its target, with no reparse flag (even a
+    // link to a folder, which a listing shows with one): only the path that
+    // the system gives for the handle tells it.
     const std::wstring final = FinalPathOf(h);
     if (final.empty() || !SamePath(final, PlaceOf(openable))) {
         c.Kind = TOwnFileKind::Link;
+        return c;
+    }
+    if (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        c.Kind = TOwnFileKind::Folder;
         return c;
     }
     BY_HANDLE_FILE_INFORMATION info = {};
