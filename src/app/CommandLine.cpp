@@ -66,8 +66,10 @@ std::string SwitchName(const std::string& word) {
     else if (!word.empty() && (word[0] == '/' || word[0] == '-'))
         skip = 1;
     std::string name = word.substr(skip);
-    for (char& c : name)
+    for (char& c : name) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c == '\xC7') c = '\xE7';  // Ç, ç
+    }
     return name;
 }
 
@@ -93,7 +95,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& a) {
         // apercu") must not start a cleaning.
         return a.size() == 1 ? c : unknown(a[1]);
     }
-    if (command != "apercu") return unknown(a[0]);
+    // "aperçu" as the menu writes it, too (ç in the ANSI code page).
+    if (command != "apercu" && command != "aper\xE7u") return unknown(a[0]);
     for (size_t i = 1; i < a.size(); ++i) {
         if (LooksLikeSwitch(a[i]) && SwitchName(a[i]) == "remplacer") {
             c.Replace = true;

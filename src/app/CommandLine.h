@@ -15,7 +15,8 @@ std::vector<std::string> CommandLineArguments();
 
 // What the arguments ask for. Command words are taken as Windows users
 // write them: without regard to case, with or without a leading "/", "-" or
-// "--" ("auto", "AUTO", "/auto" and "-auto" alike). The start-up word "inv"
+// "--" ("auto", "AUTO", "/auto" and "-auto" alike; "apercu" may be written
+// "aperçu"). The start-up word "inv"
 // is the one exception: the start-up entry writes it so, and only so.
 enum class TCommand {
     Window,       // no argument, or "inv": the window

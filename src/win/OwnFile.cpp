@@ -301,32 +301,17 @@ UniqueFile OpenOwnFileForAppend(const std::wstring& path, TOwnFileResult& result
     return h;
 }
 
-namespace {
-
-// The ways a path is spelt once resolved: its place (folder resolved, own
-// long name) and, when something is there, where opening it leads.
-std::vector<std::wstring> Spellings(const std::wstring& openable, UniqueFile& opened) {
-    std::vector<std::wstring> out;
-    if (openable.empty()) return out;
-    out.push_back(PlaceOf(openable));
-    opened.reset(::CreateFileW(openable.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (opened) {
-        const std::wstring final = FinalPathOf(opened.get());
-        if (!final.empty()) out.push_back(final);
-    }
-    return out;
-}
-
-}  // namespace
-
 bool SameFileOrPlace(const std::wstring& a, const std::wstring& b) {
-    UniqueFile ha, hb;
-    const std::vector<std::wstring> sa = Spellings(OpenablePath(a), ha);
-    const std::vector<std::wstring> sb = Spellings(OpenablePath(b), hb);
-    for (const std::wstring& x : sa)
-        for (const std::wstring& y : sb)
-            if (SamePath(x, y)) return true;
+    const std::wstring pa = OpenablePath(a), pb = OpenablePath(b);
+    if (pa.empty() || pb.empty()) return false;
+    if (SamePath(PlaceOf(pa), PlaceOf(pb))) return true;
+    // Links followed: the file that each leads to, by volume and index,
+    // which also tells one file under two names.
+    auto open = [](const std::wstring& p) {
+        return UniqueFile(::CreateFileW(p.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    };
+    UniqueFile ha = open(pa), hb = open(pb);
     if (!ha || !hb || ::GetFileType(ha.get()) != FILE_TYPE_DISK ||
         ::GetFileType(hb.get()) != FILE_TYPE_DISK)
         return false;

@@ -72,9 +72,10 @@ UniqueFile OpenOwnFileForAppend(const std::wstring& path, TOwnFileResult& result
                                 int64_t* size = nullptr, DWORD share = FILE_SHARE_READ);
 
 // Whether two paths lead to the same file or place, however they are
-// spelt: their folders with links followed and long names, their own long
-// names, the file that each leads to when it is there (links followed), and
-// its volume and file index (one file under two names).
+// spelt: the same place (their folders with links followed and long names,
+// their own long names: a file not there yet is still told), or the same
+// file once links are followed, by volume and file index (which also tells
+// one file under two names).
 bool SameFileOrPlace(const std::wstring& a, const std::wstring& b);
 
 // The path in the form that the wide functions take without the old rules
