@@ -32,6 +32,15 @@ void SplitPath(const std::wstring& path, std::wstring& folder, std::wstring& nam
     if (folder.size() == 6 && folder[5] == L':') folder += L'\\';
 }
 
+// Whether an openable path names a place on a drive or a share
+// ("\\?\C:\...", "\\?\UNC\..."): anything else ("\\.\COM1",
+// "\\?\GLOBALROOT\...") is a device, which is never opened, let alone made.
+bool IsDiskPath(const std::wstring& p) {
+    if (!StartsWith(p, L"\\\\?\\")) return false;
+    if (StartsWith(p, L"\\\\?\\UNC\\")) return true;
+    return p.size() >= 7 && IsDrivePath(p.substr(4));
+}
+
 bool HasWildcard(const std::wstring& name) {
     return name.find_first_of(L"*?") != std::wstring::npos;
 }
@@ -105,6 +114,10 @@ TOwnFileCheck Check(const std::wstring& openable) {
     TOwnFileCheck c;
     if (openable.empty()) {
         c.Error = ERROR_INVALID_NAME;
+        return c;
+    }
+    if (!IsDiskPath(openable)) {
+        c.Kind = TOwnFileKind::Device;
         return c;
     }
     std::wstring folder, name;
@@ -208,12 +221,17 @@ TOwnFileResult WriteOwnFile(const std::wstring& path, const std::string& bytes) 
     // opens what is there already (a link put there would lead elsewhere).
     // It stays open until the end, so that a failure deletes this very file
     // through its handle and nothing that took its name since.
+    // Its name begins with the file's (cut short: a long name must still
+    // leave room for the rest).
     static unsigned counter = 0;
+    std::wstring folder, name;
+    SplitPath(target, folder, name);
+    if (folder.back() != L'\\') folder += L'\\';
     std::wstring temp;
     UniqueFile file;
     DWORD error = ERROR_SUCCESS;
     for (unsigned attempt = 0; attempt < 100 && !file; ++attempt) {
-        temp = target + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+        temp = folder + name.substr(0, 64) + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                std::to_wstring(::GetTickCount()) + L"-" + std::to_wstring(++counter) + L".new";
         file.reset(::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
@@ -255,6 +273,11 @@ UniqueFile OpenOwnFileForAppend(const std::wstring& path, TOwnFileResult& result
     TOwnFileCheck check;
     if (target.empty()) {
         check.Error = ERROR_INVALID_NAME;
+        result = Refused(path, check, kAppendVerb);
+        return UniqueFile();
+    }
+    if (!IsDiskPath(target)) {
+        check.Kind = TOwnFileKind::Device;
         result = Refused(path, check, kAppendVerb);
         return UniqueFile();
     }

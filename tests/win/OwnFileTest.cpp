@@ -82,6 +82,10 @@ TEST(OwnFile, WhatStandsAtAPath) {
         {p.own / "NUL", TOwnFileKind::Device},
         {p.own / "nul.txt", TOwnFileKind::Device},
         {"\\\\.\\NUL", TOwnFileKind::Device},
+        {"\\\\.\\COM1", TOwnFileKind::Device},
+        {"CON", TOwnFileKind::Device},
+        {p.own / "lpt1.log", TOwnFileKind::Device},
+        {"\\\\?\\GLOBALROOT\\Device\\Null", TOwnFileKind::Device},
         {p.own.Path(), TOwnFileKind::Folder},
     };
     for (const auto& c : plain) EXPECT_EQ(win::CheckOwnFile(win::Widen(c.path)).Kind, c.seen) << c.path;
@@ -127,10 +131,25 @@ TEST(OwnFile, AWholeFileReplacesOnlyAPlainFileOrNothing) {
         // The planted entry itself is still there, as it was.
         EXPECT_EQ(win::CheckOwnFile(win::Widen(path)).Kind, c.seen);
     }
-    {
+    for (const char* device : {"NUL", "com1.txt"}) {
         Place p;
-        const std::string path = p.own / "NUL";
-        EXPECT_EQ(win::WriteOwnFile(win::Widen(path), "written").Kind, TOwnFileKind::Device);
+        const std::string path = p.own / device;
+        EXPECT_EQ(win::WriteOwnFile(win::Widen(path), "written").Kind, TOwnFileKind::Device) << device;
+        p.ExpectUntouched();
+    }
+    {
+        // A name as long as a name may be still leaves room for the new
+        // file made beside it.
+        Place p;
+        const std::string path = p.own / (std::string(250, 'n') + ".txt");
+        const win::TOwnFileResult r = win::WriteOwnFile(win::Widen(path), "long");
+        EXPECT_TRUE(r.Ok()) << r.Message;
+        win::UniqueFile f(::CreateFileW(win::WithLongPrefix(win::Widen(path)).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        char buf[16] = {};
+        DWORD n = 0;
+        ASSERT_TRUE(f && ::ReadFile(f.get(), buf, sizeof buf, &n, nullptr));
+        EXPECT_EQ(std::string(buf, n), "long");
         p.ExpectUntouched();
     }
 }
