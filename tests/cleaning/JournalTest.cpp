@@ -95,28 +95,40 @@ TEST(Journal, WhatStandsInItsPlaceIsNeverWrittenAndTheRunGoesOn) {
 }
 
 TEST(Journal, PastItsSizeInARunTheNewJournalBeginsBySayingItGoesOn) {
-    test::TempDir dir("journal");
-    const std::string log = dir / "balayo.log";
-    const std::string old = OldJournal(TJournal::kRotateBytes - 1000);
-    test::WriteAll(log, old);
-    TJournal j(log);
-    WriteRun(j);
-    EXPECT_TRUE(j.Error().empty()) << j.Error();
+    // balayo.1.log as it was left, or a link or a second name put there: the
+    // entry is replaced, what it led to never written.
+    for (int planted = 0; planted < 3; ++planted) {
+        SCOPED_TRACE(planted);
+        test::TempDir dir("journal"), outside("outside");
+        test::WriteAll(outside / "canary.log", kCanary);
+        if (planted == 0) test::WriteAll(dir / "balayo.1.log", "the oldest");
+        if (planted > 0) {
+            ASSERT_TRUE(test::Plant(planted == 1 ? test::Planted::FileLink : test::Planted::HardLink,
+                                    dir / "balayo.1.log", outside / "canary.log"));
+        }
+        const std::string log = dir / "balayo.log";
+        const std::string old = OldJournal(TJournal::kRotateBytes - 1000);
+        test::WriteAll(log, old);
+        TJournal j(log);
+        WriteRun(j);
+        EXPECT_TRUE(j.Error().empty()) << j.Error();
+        EXPECT_EQ(test::ReadAll(outside / "canary.log"), kCanary);
 
-    // The older part: what was there, this run's first lines, up to the size.
-    const std::string older = test::ReadAll(dir / "balayo.1.log");
-    ASSERT_EQ(older.substr(0, old.size()), old);
-    const std::vector<std::string> before = Lines(older.substr(old.size()));
-    ASSERT_FALSE(before.empty());
-    EXPECT_EQ(What(before.front()), Utf8("début\tessai"));
-    EXPECT_GE(static_cast<int64_t>(older.size()), TJournal::kRotateBytes);
+        // The older part: what was there, this run's first lines, up to the size.
+        const std::string older = test::ReadAll(dir / "balayo.1.log");
+        ASSERT_EQ(older.substr(0, old.size()), old);
+        const std::vector<std::string> before = Lines(older.substr(old.size()));
+        ASSERT_FALSE(before.empty());
+        EXPECT_EQ(What(before.front()), Utf8("début\tessai"));
+        EXPECT_GE(static_cast<int64_t>(older.size()), TJournal::kRotateBytes);
 
-    // The new one: the line that says so first, then the rest of the run.
-    const std::vector<std::string> after = Lines(test::ReadAll(log));
-    ASSERT_GE(after.size(), 2u);
-    EXPECT_EQ(What(after.front()), Utf8("début\tsuite"));
-    EXPECT_EQ(What(after.back()).substr(0, 4), "fin\t");
-    EXPECT_EQ(before.size() - 1 + after.size() - 2, 200u);  // every file, once
+        // The new one: the line that says so first, then the rest of the run.
+        const std::vector<std::string> after = Lines(test::ReadAll(log));
+        ASSERT_GE(after.size(), 2u);
+        EXPECT_EQ(What(after.front()), Utf8("début\tsuite"));
+        EXPECT_EQ(What(after.back()).substr(0, 4), "fin\t");
+        EXPECT_EQ(before.size() - 1 + after.size() - 2, 200u);  // every file, once
+    }
 }
 
 TEST(Journal, ARenewalThatCannotBeDoneGoesOnInTheSameFileAndSaysSoOnce) {
