@@ -327,6 +327,8 @@ UniqueFile OpenOwnFileForAppend(const std::wstring& path, TOwnFileResult& result
 bool SameFileOrPlace(const std::wstring& a, const std::wstring& b) {
     const std::wstring pa = OpenablePath(a), pb = OpenablePath(b);
     if (pa.empty() || pb.empty()) return false;
+    // A device is only ever compared by its name: it is not opened.
+    if (!IsDiskPath(pa) || !IsDiskPath(pb)) return SamePath(pa, pb);
     if (SamePath(PlaceOf(pa), PlaceOf(pb))) return true;
     // Links followed: the file that each leads to, by volume and index,
     // which also tells one file under two names.
