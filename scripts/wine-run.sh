@@ -23,4 +23,11 @@ if [[ ${WINEDEBUG:-} == *heap* ]] && grep -q ':heap:' "$out"; then
   echo "wine-run: Wine's heap checks reported faults (lines with :heap: above)" >&2
   [ "$rc" -ne 0 ] || rc=1
 fi
+# A test program that overflows its stack ends under Wine without a word and
+# with exit code 0: one that began its tests and never said that they ran
+# died on the way.
+if grep -q '^\[==========\] Running' "$out" && ! grep -q '^\[==========\] .* ran\.' "$out"; then
+  echo "wine-run: the test program ended before the end of its tests (a crash?)" >&2
+  [ "$rc" -ne 0 ] || rc=1
+fi
 exit $rc

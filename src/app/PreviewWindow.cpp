@@ -1,9 +1,11 @@
 #include "app/PreviewWindow.h"
 
+#include "app/SavedList.h"
 #include "win/App.h"
 #include "win/Errors.h"
 #include "win/Files.h"
 #include "win/Handle.h"
+#include "win/OwnFile.h"
 #include "win/Profile.h"
 #include "win/Strings.h"
 
@@ -63,22 +65,6 @@ std::wstring TraceCountText(const TPreviewLine& line) {
 
 bool Exists(const std::wstring& path) {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool WriteWholeFile(const std::wstring& path, const std::string& bytes, DWORD& error) {
-    win::UniqueFile f(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!f) {
-        error = ::GetLastError();
-        return false;
-    }
-    DWORD written = 0;
-    if (!::WriteFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written != bytes.size()) {
-        error = ::GetLastError() ? ::GetLastError() : ERROR_WRITE_FAULT;
-        return false;
-    }
-    return true;
 }
 
 // Why an operation stopped, for the error box.
@@ -376,14 +362,14 @@ void TFormApercu::RememberSize() {
     place.length = sizeof place;
     if (!::GetWindowPlacement(Handle(), &place)) return;
     const RECT& r = place.rcNormalPosition;
-    try {
-        win::IniFile settings(SettingsPath);
-        settings.WriteString(kSettingsSection, "Largeur", std::to_string(r.right - r.left));
-        settings.WriteString(kSettingsSection, "Hauteur", std::to_string(r.bottom - r.top));
-    } catch (const win::Exception&) {
-        // A size that cannot be kept is not worth a message: the window
-        // opens at its first size next time.
-    }
+    // The file holds only this: written whole, as itself (the profile
+    // functions would write through a link put in its place). A size that
+    // cannot be kept is not worth a message: the window opens at its first
+    // size next time.
+    win::WriteOwnFile(win::Widen(SettingsPath),
+                      std::string("[") + kSettingsSection + "]\r\nLargeur=" +
+                          std::to_string(r.right - r.left) + "\r\nHauteur=" +
+                          std::to_string(r.bottom - r.top) + "\r\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -761,10 +747,18 @@ void TFormApercu::ButtonEnregistrerClick() {
     if (previewing_ || !AskSaveFile) return;
     std::wstring file = L"apercu.txt";
     if (!AskSaveFile(file) || file.empty()) return;
-    DWORD error = 0;
-    if (!WriteWholeFile(file, PreviewListText(List), error))
-        win::ShowMessage("Impossible d'enregistrer la liste dans " + win::Narrow(file) + " : " +
-                         win::SysErrorMessage(error));
+    // The save dialog's question about replacing a file says nothing of what
+    // that file is: only an earlier list is replaced, and never one of the
+    // program's own files.
+    const TCleaningRun& run = MainForm.CleaningRun;
+    std::vector<std::wstring> own = ProgramOwnFiles(run.OptionsPath);
+    own.push_back(win::Widen(KeepListPath()));
+    own.push_back(win::Widen(SettingsPath));
+    if (!run.JournalPath.empty()) own.push_back(win::Widen(run.JournalPath));
+    const TSavedList saved = SaveListFile(file, PreviewListText(List), own, false);
+    if (!saved.Ok)
+        win::ShowMessage(saved.NotAList ? saved.Message + " Choisissez un autre nom de fichier."
+                                        : saved.Message);
 }
 
 void TFormApercu::ButtonFermerClick() {

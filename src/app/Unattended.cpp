@@ -1,5 +1,7 @@
 #include "app/Unattended.h"
 
+#include "app/CommandLine.h"
+#include "app/SavedList.h"
 #include "cleaning/CleaningRun.h"
 #include "cleaning/Preview.h"
 #include "options/OptionsFile.h"
@@ -21,23 +23,24 @@ const char kNoOptions[] =
 }  // namespace
 
 bool IsUnattended(const std::vector<std::string>& a) {
-    return (!a.empty() && a[0] == "auto") || (a.size() >= 2 && a[0] == "apercu");
+    const TCommand c = ParseCommandLine(a).Command;
+    return c == TCommand::Auto || c == TCommand::Apercu;
 }
 
-void TellStandardError(const std::string& message) {
+bool TellStandardError(const std::string& message) {
     const std::string text = message + "\r\n";
     HANDLE h = ::GetStdHandle(STD_ERROR_HANDLE);
     bool attached = false;
     if (h == nullptr || h == INVALID_HANDLE_VALUE) {
         // A program of the window kind has no standard error of its own: the
         // console of the program that started it, if it has one.
-        if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+        if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return false;
         attached = true;
         h = ::CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                           nullptr);
         if (h == INVALID_HANDLE_VALUE) {
             ::FreeConsole();
-            return;
+            return false;
         }
     }
     DWORD mode = 0, written = 0;
@@ -51,6 +54,12 @@ void TellStandardError(const std::string& message) {
         ::CloseHandle(h);
         ::FreeConsole();
     }
+    return true;
+}
+
+void TellUser(const std::string& message) {
+    if (!TellStandardError(message))
+        ::MessageBoxA(nullptr, message.c_str(), "Balayo 2001", MB_OK | MB_ICONSTOP);
 }
 
 TUnattended::TUnattended() : OptionsPath(OptionsFilePath()), Tell(TellStandardError) {}
@@ -99,11 +108,22 @@ int TUnattended::Auto() {
     return kExitDone;
 }
 
-int TUnattended::Apercu(const std::string& file) {
+int TUnattended::Apercu(const std::string& file, bool replaceAnyFile) {
     if (!OptionsSaved(OptionsPath)) {
         Tell(kNoOptions);
         return kExitNotStarted;
     }
+    // Looked at before the preview, which may take long, and again when the
+    // list is written.
+    const std::wstring target = win::Widen(file);
+    const std::vector<std::wstring> own = ProgramOwnFiles(OptionsPath);
+    auto refused = [this](const TSavedList& r) {
+        Tell(r.NotAList ? r.Message + " Ajoutez --remplacer pour le remplacer quand même." : r.Message);
+        return kExitNotStarted;
+    };
+    const TSavedList allowed = CheckListFile(target, own, replaceAnyFile);
+    if (!allowed.Ok) return refused(allowed);
+
     TCleaningRun run;
     run.OptionsPath = OptionsPath;
     TPreviewList list;
@@ -113,15 +133,7 @@ int TUnattended::Apercu(const std::string& file) {
         Tell(e.what());
         return kExitNotStarted;
     }
-    const std::string text = PreviewListText(list);
-    win::UniqueFile out(::CreateFileW(win::Widen(file).c_str(), GENERIC_WRITE, 0, nullptr,
-                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD written = 0;
-    if (!out || !::WriteFile(out.get(), text.data(), static_cast<DWORD>(text.size()), &written,
-                             nullptr) ||
-        written != text.size()) {
-        Tell("Impossible d'enregistrer " + file + " : " + win::SysErrorMessage(::GetLastError()));
-        return kExitNotStarted;
-    }
+    const TSavedList saved = SaveListFile(target, PreviewListText(list), own, replaceAnyFile);
+    if (!saved.Ok) return refused(saved);
     return kExitDone;
 }

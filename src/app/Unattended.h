@@ -5,7 +5,12 @@
 //                              "Nettoyage en cours..." while it works
 //   balayo.exe apercu FICHIER  the preview, written to FICHIER as the
 //                              preview window's "Enregistrer la liste..."
-//                              writes it
+//                              writes it: to a new file or over an earlier
+//                              list, over any other file only with
+//                              --remplacer, over the program's own files
+//                              never (see SavedList.h)
+// The words are read by ParseCommandLine (CommandLine.h): "AUTO", "/auto"
+// and "-auto" are "auto"; an unknown word is told and ends with 1.
 // Exit codes: 0 done; 1 could not start (no options saved yet, another copy
 // running, a keep-list that cannot be read, a file that cannot be written),
 // with a French message on the standard error when there is one; 2 (auto)
@@ -30,13 +35,18 @@ struct TUnattended {
 
     TUnattended();
     int Auto();
-    int Apercu(const std::string& file);
+    int Apercu(const std::string& file, bool replaceAnyFile = false);
 };
 
 // Whether the arguments ask for a run without the window: "auto", or
-// "apercu" followed by a file.
+// "apercu" followed by a file, in any of the ways ParseCommandLine reads.
 bool IsUnattended(const std::vector<std::string>& arguments);
 
 // Writes a French message to the standard error of the program that started
-// this one (a redirected handle, or the console it runs in), if any.
-void TellStandardError(const std::string& message);
+// this one (a redirected handle, or the console it runs in); false when
+// there is neither.
+bool TellStandardError(const std::string& message);
+
+// The standard error, or a message box when there is none: for what must
+// be told even to a user who started the program from the desktop.
+void TellUser(const std::string& message);

@@ -22,9 +22,16 @@ const char kInstanceMutex[] = "Local\\Balayo2001.Instance";
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    const std::vector<std::string> arguments = CommandLineArguments();
-    const bool unattended = IsUnattended(arguments);
-    const bool preview = unattended && arguments[0] == "apercu";
+    const TCommandLine command = ParseCommandLine(CommandLineArguments());
+    // A word that means nothing here is told and does nothing: it may be a
+    // scheduled task's mistake, which must neither clean nor open a window
+    // that nobody closes.
+    if (command.Command == TCommand::Unknown || command.Command == TCommand::MissingFile) {
+        TellUser(CommandLineError(command));
+        return kExitNotStarted;
+    }
+    const bool unattended = command.Command == TCommand::Auto || command.Command == TCommand::Apercu;
+    const bool preview = command.Command == TCommand::Apercu;
 
     // One program at a time: two runs never clean side by side. A second
     // start (with "inv" too) asks the running one to come forward and ends;
@@ -55,7 +62,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (unattended) {
         win::Application().Title = "Balayo 2001";
         TUnattended run;
-        return preview ? run.Apercu(arguments[1]) : run.Auto();
+        return preview ? run.Apercu(command.File, command.Replace) : run.Auto();
     }
 
     win::TApplication& app = win::Application();

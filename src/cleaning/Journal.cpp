@@ -2,6 +2,7 @@
 
 #include "win/Errors.h"
 #include "win/Files.h"
+#include "win/OwnFile.h"
 #include "win/Strings.h"
 #include "win/Win.h"
 
@@ -26,51 +27,56 @@ std::string TJournal::PathBeside(const std::string& optionsPath) {
 
 TJournal::TJournal(std::string path) : path_(std::move(path)) {}
 
-TJournal::~TJournal() {
+TJournal::~TJournal() { Close(); }
+
+void TJournal::Fail(const std::string& what, const std::string& reason) {
+    // The first failure is the one told.
+    if (error_.empty()) error_ = "Le journal " + path_ + " " + what + " : " + reason + ".";
+}
+
+bool TJournal::Open() {
+    win::TOwnFileResult result;
+    int64_t size = 0;
+    win::UniqueFile h = win::OpenOwnFileForAppend(win::Widen(path_), result, &size);
+    if (!h) {
+        Fail("n'a pas pu être écrit", result.Reason);
+        return false;
+    }
+    file_ = h.release();
+    size_ = size;
+    return true;
+}
+
+void TJournal::Close() {
     if (file_) ::CloseHandle(static_cast<HANDLE>(file_));
+    file_ = nullptr;
+}
+
+bool TJournal::Renew() {
+    // balayo.1.log takes its place, replacing the older one. The move
+    // replaces the entry balayo.1.log itself, whatever it is; a folder there,
+    // or a journal held open by a program that does not share its deletion
+    // (a viewer), makes it fail: the journal then goes on in the same file
+    // for the rest of this run.
+    Close();
+    const std::wstring path = win::OpenablePath(win::Widen(path_));
+    const std::wstring older = win::OpenablePath(win::Widen(win::ChangeFileExt(path_, ".1.log")));
+    if (!::MoveFileExW(path.c_str(), older.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        Fail("n'a pas pu être renouvelé", win::SysErrorMessage(::GetLastError()) +
+                                               " ; il continue dans le même fichier");
+        renewFailed_ = true;
+        Open();
+        return false;
+    }
+    return Open();
 }
 
 void TJournal::Begin(const std::string& startedBy) {
     if (file_) return;
-    // Appended to, never written through a link put in its place: a link
-    // is opened as itself and refused.
-    const std::wstring path = win::Widen(path_);
-    HANDLE h = ::CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
-                             nullptr, OPEN_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-        LARGE_INTEGER size = {};
-        ::GetFileSizeEx(h, &size);
-        if (size.QuadPart >= kRotateBytes) {
-            // balayo.1.log takes its place, replacing the older one.
-            ::CloseHandle(h);
-            const std::wstring older = win::Widen(win::ChangeFileExt(path_, ".1.log"));
-            if (!::MoveFileExW(path.c_str(), older.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-                const DWORD e = ::GetLastError();
-                error_ = "Le journal " + path_ + " n'a pas pu être renouvelé : " + win::SysErrorMessage(e);
-            }
-            h = ::CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
-                              nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-            size.QuadPart = 0;
-            if (h != INVALID_HANDLE_VALUE) ::GetFileSizeEx(h, &size);
-        }
-        size_ = size.QuadPart;
-    }
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD e = ::GetLastError();
-        if (error_.empty())
-            error_ = "Le journal " + path_ + " n'a pas pu être écrit : " + win::SysErrorMessage(e);
-        return;
-    }
-    // A journal that is a link, or not where its path says, is not written.
-    if (!win::IsHandleItself(h, win::WithLongPrefix(win::Widen(win::ExpandFileName(path_))))) {
-        ::CloseHandle(h);
-        error_ = "Le journal " + path_ + " n'a pas pu être écrit : ce n'est pas un fichier ordinaire.";
-        return;
-    }
-    file_ = h;
-    Write(win::Widen(Now() + "\tdébut\t" + startedBy));
+    if (!Open()) return;
+    // Past its size between two runs: this run begins the new one.
+    if (size_ >= kRotateBytes) Renew();
+    Append(win::Widen(Now() + "\tdébut\t" + startedBy));
 }
 
 void TJournal::Removed(const std::wstring& path, int64_t size) {
@@ -98,29 +104,29 @@ void TJournal::End(int files, int64_t bytes, double seconds) {
     std::snprintf(duration, sizeof duration, "%.1f", seconds);
     Write(win::Widen(Now() + "\tfin\t" + std::to_string(files) + "\t" + std::to_string(bytes) +
                      "\t" + duration));
-    if (file_) ::CloseHandle(static_cast<HANDLE>(file_));
-    file_ = nullptr;
+    Close();
 }
 
 void TJournal::Write(const std::wstring& line) {
     if (!file_) return;
-    // A journal that passes its size begins anew, between two lines.
-    if (size_ >= kRotateBytes) {
-        ::CloseHandle(static_cast<HANDLE>(file_));
-        file_ = nullptr;
-        Begin("suite");
-        if (!file_) return;
-    }
+    // A journal that passes its size begins anew, between two lines, with a
+    // line that says it goes on; when it cannot, the line goes on in the
+    // same file, and no renewal is tried again in this run.
+    if (size_ >= kRotateBytes && !renewFailed_ && Renew())
+        Append(win::Widen(Now() + "\tdébut\tsuite"));
+    Append(line);
+}
+
+void TJournal::Append(const std::wstring& line) {
+    if (!file_) return;
     const std::string text = win::NarrowUtf8(line) + "\r\n";
     DWORD written = 0;
     if (!::WriteFile(static_cast<HANDLE>(file_), text.data(), static_cast<DWORD>(text.size()),
                      &written, nullptr) ||
         written != text.size()) {
         const DWORD e = ::GetLastError();
-        if (error_.empty())
-            error_ = "Le journal " + path_ + " n'a pas pu être écrit : " + win::SysErrorMessage(e);
-        ::CloseHandle(static_cast<HANDLE>(file_));
-        file_ = nullptr;
+        Fail("n'a pas pu être écrit", win::SysErrorMessage(e ? e : ERROR_WRITE_FAULT));
+        Close();
         return;
     }
     size_ += written;

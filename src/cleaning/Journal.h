@@ -6,8 +6,12 @@
 // and the duration. UTF-8; every line begins with the date and time in a
 // fixed width ("2026-12-13 05:20:00.123"), then tab-separated fields. Past
 // 1 Mo the journal becomes balayo.1.log (replacing the older one) and a new
-// one begins. Writing it never stops a run: a journal that cannot be written
-// is reported once, at the end.
+// one begins; when it cannot (the journal held open by a viewer,
+// balayo.1.log a folder...), it goes on in the same file and says so once.
+// It is only ever written as itself: a journal that is a link, a link to
+// nothing, a file with other names, a folder or a device is not written,
+// and nothing is made where a link points. Writing it never stops a run: a
+// journal that cannot be written is reported once, at the end.
 #include <cstdint>
 #include <string>
 
@@ -43,9 +47,18 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    // A line, after a renewal when the journal has passed its size.
     void Write(const std::wstring& line);
+    // A line as it is, at the end of the open file.
+    void Append(const std::wstring& line);
+    bool Open();
+    void Close();
+    bool Renew();
+    void Fail(const std::string& what, const std::string& reason);
     std::string path_;
     std::string error_;
     void* file_ = nullptr;  // HANDLE, open from Begin to End
     int64_t size_ = 0;
+    // A renewal failed in this run: the journal goes on in its file.
+    bool renewFailed_ = false;
 };

@@ -50,6 +50,44 @@ std::string PreviewListText(const TPreviewList& list) {
     return out;
 }
 
+namespace {
+
+bool IsListLine(std::string_view line) {
+    size_t tabs = 0, third = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c == '\t') {
+            if (++tabs == 2) third = i + 1;
+        } else if (c < 0x20 || c == 0x7F) {
+            return false;
+        }
+    }
+    if (tabs != 2) return false;
+    std::string_view number = line.substr(third);
+    if (!number.empty() && number[0] == '-') {
+        number.remove_prefix(1);
+        if (number.empty()) return false;
+    }
+    for (char c : number)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+bool IsPreviewListText(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    while (!bytes.empty()) {
+        const size_t end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!IsListLine(line)) return false;
+        if (end == std::string_view::npos) break;
+        bytes.remove_prefix(end + 1);
+    }
+    return true;
+}
+
 std::string PreviewSizeText(int64_t bytes) {
     if (bytes < 0) return "?";
     if (bytes < 1024 * 1024) return std::to_string((bytes + 1023) / 1024) + " ko";

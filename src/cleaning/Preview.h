@@ -5,6 +5,7 @@
 // store, the URL cache), grouped by step in the order of the run.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class TPreviewKind {
@@ -61,6 +62,13 @@ struct TPreviewList {
 // UTF-8, one line per entry, "step TAB path TAB size in bytes" (for a trace
 // line: "step TAB what it clears TAB count"), each ended by CR LF.
 std::string PreviewListText(const TPreviewList& list);
+
+// Whether a file's bytes are such a list, so that a new one may replace it:
+// empty, or lines of "text TAB text TAB number" (the number may be missing,
+// or negative for a count not known), ended by CR LF or LF, the last one
+// maybe not ended, after an optional UTF-8 byte order mark; no other control
+// character. Anything else is some other file.
+bool IsPreviewListText(std::string_view bytes);
 
 // "12 ko", "3,4 Mo": a size as the preview shows it.
 std::string PreviewSizeText(int64_t bytes);

@@ -3,6 +3,7 @@
 #include "win/Errors.h"
 #include "win/Files.h"
 #include "win/Handle.h"
+#include "win/OwnFile.h"
 #include "win/Profile.h"
 #include "win/Strings.h"
 #include "win/Win.h"
@@ -64,12 +65,10 @@ void WriteOptionsFile(const std::vector<std::string>& lines, const std::string& 
         text += line;
         text += "\r\n";
     }
-    // Never left half written, and never written through a file put beside
-    // it (ReplaceFileContent makes its own).
-    const DWORD error = win::ReplaceFileContent(win::Widen(path), text);
-    if (error != ERROR_SUCCESS)
-        throw win::EOSError(error, "Impossible d'enregistrer " + path + " : " +
-                                       win::SysErrorMessage(error));
+    // Never left half written, never written through a link or a second
+    // name put in its place, and never a folder or a device.
+    const win::TOwnFileResult written = win::WriteOwnFile(win::Widen(path), text);
+    if (!written.Ok()) throw win::EOSError(written.Error, written.Message);
 }
 
 bool IsSafePattern(const std::string& pattern) {

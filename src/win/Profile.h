@@ -1,7 +1,9 @@
 #pragma once
-// Profile (INI) files through the system's own profile functions, so that
-// their rules hold: names without regard to case, values trimmed, a value cut
-// to 2047 characters.
+// Profile (INI) files. They are read through the system's own profile
+// functions, so that their rules hold: names without regard to case, values
+// trimmed, a value cut to 2047 characters. They are written by the program
+// itself, whole, through WriteOwnFile: the system's functions write in
+// place, through a link put where the file should be.
 #include <string>
 
 namespace win {
@@ -13,8 +15,10 @@ public:
 
     std::string ReadString(const std::string& section, const std::string& key,
                            const std::string& def) const;
-    // Creates or replaces one key in place; raises EIniFileException
-    // ("Impossible d'écrire dans <file>") when the system refuses.
+    // Creates or replaces one key, the rest of the file kept as it is;
+    // raises EIniFileException ("Impossible d'écrire dans <file>") when the
+    // file cannot be read or written, is in UTF-16, or is not the plain file
+    // itself.
     void WriteString(const std::string& section, const std::string& key,
                      const std::string& value) const;
 
@@ -23,5 +27,13 @@ public:
 private:
     std::string path_;
 };
+
+// The text of a profile file with `key` of `section` set to `value`, as the
+// system's profile functions would set it: the first section and the first
+// key of that name (without regard to case or surrounding blanks) take it;
+// a missing key goes after the section's last line, a missing section at
+// the end. Every other line, and the line ends, stay as they are.
+std::string WithProfileValue(const std::string& text, const std::string& section,
+                             const std::string& key, const std::string& value);
 
 }  // namespace win

@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 #include "app/PreviewWindow.h"
+#include "support/Planted.h"
 #include "support/SkinFixture.h"
 #include "support/TestSupport.h"
 #include "support/WindowTest.h"
@@ -521,7 +522,9 @@ TEST_F(PreviewWindowTest, EnregistrerLaListeWritesTheListAsUtf8ThroughTheSaveDia
     EXPECT_TRUE(Boxes().empty());
 
     answer = dir / "liste.txt";
-    test::WriteAll(answer, std::string(5000, 'z'));  // an older, longer file is replaced
+    std::string older;  // an earlier, longer list is replaced
+    for (int i = 0; i < 100; ++i) older += "Ancienne\tC:\\old\\f" + std::to_string(i) + ".tmp\t1\r\n";
+    test::WriteAll(answer, older);
     Press(form->ButtonEnregistrer);
     const std::string saved = test::ReadAll(answer);
     EXPECT_EQ(saved, PreviewListText(form->List));
@@ -539,6 +542,69 @@ TEST_F(PreviewWindowTest, EnregistrerLaListeWritesTheListAsUtf8ThroughTheSaveDia
     EXPECT_EQ(Boxes()[0].rfind("Impossible d'enregistrer la liste dans " + answer + " : ", 0), 0u)
         << Boxes()[0];
     EXPECT_FALSE(test::Exists(answer));
+}
+
+TEST_F(PreviewWindowTest, EnregistrerLaListeNeverReplacesAnythingButAnEarlierList) {
+    Fill(SampleLines());
+    test::TempDir outside("outside");
+    const std::string kCanary = "the canary's own bytes\r\n";
+    test::WriteAll(outside / "canary.txt", kCanary);
+    test::WriteAll(dir / "options.ini", "[Dossiers]\r\n");
+    test::WriteAll(dir / "garder.txt", "# " + kCanary);
+    test::WriteAll(dir / "apercu.ini", "[Apercu]\r\nLargeur=700\r\nHauteur=500\r\n");
+    test::WriteAll(dir / "notes.txt", kCanary);
+    ASSERT_TRUE(test::Plant(test::Planted::FileLink, dir / "link.txt", outside / "canary.txt"));
+    ASSERT_TRUE(test::Plant(test::Planted::HardLink, dir / "hard.txt", outside / "canary.txt"));
+    struct {
+        std::string file;
+        const char* told;  // a part of the message
+    } cases[] = {
+        {dir / "notes.txt", "Choisissez un autre nom"},
+        {dir / "garder.txt", "Balayo"},
+        {dir / "options.ini", "Balayo"},
+        {dir / "APERCU.INI", "Balayo"},
+        {dir / "balayo.log", "Balayo"},
+        {dir / "link.txt", "lien"},
+        {dir / "hard.txt", "noms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const bool existed = test::Exists(c.file);
+        const std::string before = existed ? test::ReadAll(c.file) : std::string();
+        test::ShownBoxes().clear();
+        answer = c.file;
+        Press(form->ButtonEnregistrer);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].rfind("Impossible d'enregistrer la liste dans " + c.file + " : ", 0), 0u)
+            << Boxes()[0];
+        EXPECT_NE(Boxes()[0].find(c.told), std::string::npos) << Boxes()[0];
+        EXPECT_EQ(test::Exists(c.file), existed);
+        if (existed) {
+            EXPECT_EQ(test::ReadAll(c.file), before);
+        }
+    }
+    EXPECT_EQ(test::ReadAll(outside / "canary.txt"), kCanary);
+}
+
+TEST_F(PreviewWindowTest, ItsSizeIsNeverWrittenThroughWhatStandsInPlaceOfItsFile) {
+    test::TempDir outside("outside");
+    const std::string kCanary = "[Apercu]\r\nLargeur=1\r\nHauteur=1\r\n; the canary's own bytes\r\n";
+    test::WriteAll(outside / "canary.ini", kCanary);
+    for (test::Planted kind : {test::Planted::FileLink, test::Planted::HardLink,
+                               test::Planted::DanglingLink}) {
+        SCOPED_TRACE(test::PlantedName(kind));
+        // Gone as a Unix entry: DeleteFile on a link would remove its target.
+        ASSERT_TRUE(test::RunUnixScript("rm -f '" + test::UnixPathOf(dir / "apercu.ini") + "'\n"));
+        ASSERT_TRUE(test::Plant(kind, dir / "apercu.ini",
+                                outside / (kind == test::Planted::DanglingLink ? "absent.ini" : "canary.ini")));
+        form->Show();
+        form->SetBounds(10, 10, 700, 450);
+        Press(form->ButtonFermer);
+        EXPECT_FALSE(form->Visible());
+        EXPECT_EQ(test::ReadAll(outside / "canary.ini"), kCanary);
+        EXPECT_FALSE(test::Exists(outside / "absent.ini"));
+    }
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(PreviewWindowTest, TheKeepListTabAddsAndRemovesFoldersFilesAndPatterns) {

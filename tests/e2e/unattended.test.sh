@@ -4,7 +4,9 @@
 # nothing, "balayo.exe auto" cleans with the saved options and writes its
 # journal; each says why it could not start, with exit code 1, when no
 # options were ever saved, and "auto" refuses to clean beside a running copy
-# (the preview may run beside it). In a throwaway prefix of its own, under a
+# (the preview may run beside it). The list never goes over the program's
+# own files or through a link; words are read as Windows users write them,
+# and one not understood is told. In a throwaway prefix of its own, under a
 # display of its own.
 set -euo pipefail
 # shellcheck source=lib.sh
@@ -14,10 +16,13 @@ e2e_prefix
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# Runs the program with arguments; sets rc and err (its standard error).
+# Runs the program with arguments; sets rc and err (its standard error). A
+# program still there after $limit seconds (a window that nobody closes) is
+# stopped and fails with 124.
+limit=120
 balayo() {
   set +e
-  wine 'C:\Balayo\balayo.exe' "$@" >>"$log" 2>"$BALAYO_SCRATCH/err.txt" </dev/null
+  timeout "$limit" wine 'C:\Balayo\balayo.exe' "$@" >>"$log" 2>"$BALAYO_SCRATCH/err.txt" </dev/null
   rc=$?
   set -e
   err=$(tr -d '\r' <"$BALAYO_SCRATCH/err.txt" | grep -av '^[0-9a-f]*:\(fixme\|err\|warn\)' || true)
@@ -49,6 +54,57 @@ grep -aq $'\tC:\\\\fixture\\\\cache\\\\sub\\\\b.gif\t3\r$' "$drive/fixture/list.
 [ -f "$drive/fixture/cache/a.htm" ] || fail "apercu removed a.htm"
 [ ! -e "$drive/Balayo/balayo.log" ] || fail "apercu wrote the journal"
 
+# The list goes to a new file or over an earlier list only: never over the
+# program's own files however spelt (not even with --remplacer), never
+# through a link or over a second name, over some other file only with
+# --remplacer (before or after the file, any case).
+outside=$BALAYO_SCRATCH/outside
+mkdir -p "$outside"
+printf 'canary\r\n' >"$outside/canary.txt"
+printf '# mes exclusions\r\n' >"$drive/Balayo/garder.txt"
+printf 'mes notes\r\n' >"$drive/fixture/notes.txt"
+ln -s "$outside/canary.txt" "$drive/fixture/link.txt"
+ln "$outside/canary.txt" "$drive/fixture/hard.txt"
+ln -s "$outside/absent.txt" "$drive/fixture/dangling.txt"
+snapshot() { md5sum "$outside/canary.txt" "$drive/Balayo/garder.txt" "$drive/Balayo/options.ini" \
+  "$drive/Balayo/balayo.exe" "$drive/fixture/notes.txt"; }
+before=$(snapshot)
+for target in 'C:\Balayo\garder.txt' 'C:\Balayo\options.ini' 'c:\balayo\OPTIONS.INI' \
+  'C:\Balayo\skin\..\options.ini' 'C:\Balayo\balayo.exe' 'C:\Balayo\balayo.log' \
+  'C:\fixture\link.txt' 'C:\fixture\hard.txt' 'C:\fixture\dangling.txt' 'C:\fixture\cache'; do
+  balayo apercu "$target" --remplacer
+  [ "$rc" = 1 ] || fail "apercu onto $target: exit $rc, not 1"
+  grep -aqF "Impossible d'enregistrer la liste dans $target : " <<<"$err" || fail "apercu onto $target said: $err"
+done
+balayo apercu 'C:\fixture\notes.txt'
+[ "$rc" = 1 ] || fail "apercu onto a text that is no list: exit $rc, not 1"
+grep -aq -- '--remplacer' <<<"$err" || fail "apercu onto a text that is no list said: $err"
+[ "$(snapshot)" = "$before" ] || fail "a refused apercu changed a file"
+[ ! -e "$outside/absent.txt" ] || fail "apercu made what a link to nothing points to"
+[ ! -e "$drive/Balayo/balayo.log" ] || fail "apercu wrote the journal"
+balayo apercu /REMPLACER 'C:\fixture\notes.txt'
+[ "$rc" = 0 ] || fail "apercu /REMPLACER onto a text: exit $rc ($err)"
+grep -aq $'\tC:\\\\fixture\\\\cache\\\\a.htm\t2\r$' "$drive/fixture/notes.txt" || fail "apercu /REMPLACER: no list"
+balayo APERCU 'C:\fixture\list.txt'
+[ "$rc" = 0 ] || fail "APERCU over an earlier list: exit $rc ($err)"
+
+# Words that mean nothing here: told, exit 1, at once, and no window.
+limit=20
+for words in 'nettoyer' 'INV' 'auto maintenant' 'apercu' 'apercu a.txt b.txt'; do
+  # shellcheck disable=SC2086
+  balayo $words
+  [ "$rc" = 1 ] || fail "'$words': exit $rc, not 1"
+  case $words in
+    apercu) grep -aq 'FICHIER' <<<"$err" || fail "'$words' said: $err" ;;
+    *) grep -aq 'Commande inconnue' <<<"$err" || fail "'$words' said: $err" ;;
+  esac
+  if xdotool search --onlyvisible --name 'Balayo' >/dev/null 2>&1; then fail "'$words' left a window"; fi
+done
+[ -f "$drive/fixture/cache/a.htm" ] || fail "a word not understood cleaned"
+wineserver -k 2>/dev/null || true  # what a failure above left running
+wineserver -w 2>/dev/null || true
+limit=120
+
 # Beside a running copy: no second run, but a preview.
 wine 'C:\Balayo\balayo.exe' >>"$log" 2>&1 </dev/null &
 for _ in $(seq 1 150); do
@@ -73,5 +129,18 @@ balayo auto
 grep -aq $'\tligne de commande\r$' "$drive/Balayo/balayo.log" || fail "the journal's header"
 grep -aq $'\tC:\\\\fixture\\\\cache\\\\a.htm\t2\r$' "$drive/Balayo/balayo.log" || fail "the journal's removed file"
 
+# Written as Windows users write it: AUTO. A journal that is a link to a
+# file outside is not written (and said so); the run goes on.
+echo a >"$drive/fixture/cache/a.htm"
+rm "$drive/Balayo/balayo.log"
+printf 'journal canary\r\n' >"$outside/journal.txt"
+ln -s "$outside/journal.txt" "$drive/Balayo/balayo.log"
+balayo AUTO
+[ "$rc" = 0 ] || fail "AUTO: exit $rc ($err)"
+[ ! -e "$drive/fixture/cache/a.htm" ] || fail "AUTO left a.htm"
+grep -aq 'journal' <<<"$err" || fail "AUTO did not say that the journal was not written: $err"
+[ "$(cat "$outside/journal.txt")" = $'journal canary\r' ] || fail "AUTO wrote through the journal's link"
+[ -L "$drive/Balayo/balayo.log" ] || fail "the journal's link was replaced"
+
 [ "$failures" = 0 ] || { echo "--- wine log"; tail -50 "$log"; exit 1; }
-echo "auto and apercu: exit codes, list, journal, a running copy"
+echo "auto and apercu: exit codes, list, journal, a running copy, refused targets, words"
