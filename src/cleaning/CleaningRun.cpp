@@ -135,6 +135,14 @@ void TCleaningRun::LoadKeepList() {
     }
 }
 
+// The keep-list's lines that were not understood, in the journal of every
+// run that went without them.
+void TCleaningRun::JournalIgnoredLines(TJournal& journal) const {
+    const std::string file = win::ExtractFileName(
+        KeepListPath.empty() ? TKeepList::PathBeside(OptionsPath) : KeepListPath);
+    for (const std::string& line : FKeepList.Ignored()) journal.Ignored(file, line);
+}
+
 void TCleaningRun::RunCleaning() {
     if (FRunning) return;
     FRunning = true;
@@ -161,6 +169,7 @@ void TCleaningRun::RunCleaning() {
     TJournal journal(JournalPath.empty() ? TJournal::PathBeside(OptionsPath) : JournalPath);
     const unsigned long long start = ::GetTickCount64();
     journal.Begin(StartedBy);
+    JournalIgnoredLines(journal);
     FJournal = &journal;
     auto unhook = win::MakeScopeExit([this] { FJournal = nullptr; });
     Perform();
@@ -363,6 +372,7 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
     TJournal journal(JournalPath.empty() ? TJournal::PathBeside(OptionsPath) : JournalPath);
     const unsigned long long start = ::GetTickCount64();
     journal.Begin(TJournal::kBySelection);
+    JournalIgnoredLines(journal);
     FJournal = &journal;
     auto unhook = win::MakeScopeExit([this] { FJournal = nullptr; });
     FStepName.clear();

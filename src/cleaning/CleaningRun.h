@@ -161,6 +161,7 @@ private:
     void SetCounters();
     void ReadOptions();
     void LoadKeepList();
+    void JournalIgnoredLines(TJournal& journal) const;
     void Perform();
     void EndStep();
     // Removes a file found by a walk or ticked in a preview, as itself;

@@ -94,6 +94,10 @@ void TJournal::Moved(const std::wstring& folder, int64_t size) {
           std::to_wstring(size));
 }
 
+void TJournal::Ignored(const std::string& file, const std::string& utf8Line) {
+    Write(win::Widen(Now() + "\tligne ignorée\t" + file + "\t") + win::WidenUtf8(utf8Line));
+}
+
 void TJournal::Step(const std::string& step, int files, int64_t bytes) {
     Write(win::Widen(Now() + "\tétape\t" + step + "\t" + std::to_string(files) + "\t" +
                      std::to_string(bytes)));

@@ -38,6 +38,9 @@ public:
     void NotRemoved(const std::wstring& path, const std::string& reason);
     void Moved(const std::wstring& folder, int64_t size);  // to the recycle bin
     void Step(const std::string& step, int files, int64_t bytes);
+    // A line of a list that the run read and did not understand (the
+    // keep-list): the file, and the line as written (UTF-8).
+    void Ignored(const std::string& file, const std::string& utf8Line);
     void End(int files, int64_t bytes, double seconds);
 
     // Whether some line could not be written, and the French message that

@@ -4,6 +4,7 @@
 #include "win/Errors.h"
 #include "win/Files.h"
 #include "win/Handle.h"
+#include "win/OwnFile.h"
 #include "win/Strings.h"
 #include "win/Wildcard.h"
 #include "win/Win.h"
@@ -87,7 +88,8 @@ bool TKeepList::Load(const std::string& path, std::string* error) {
         // that cannot be opened, such as a link that leads nowhere (which
         // the system reports as missing, and lists nowhere): the user's
         // exclusions are then unknown, and nothing may go on without them.
-        if (win::NameTaken(wpath)) return fail("c'est un lien qui ne mène nulle part");
+        if (win::CheckOwnFile(wpath).Kind == win::TOwnFileKind::DanglingLink)
+            return fail("c'est un lien qui ne mène nulle part");
         return true;
     }
     if (::GetFileType(f.get()) != FILE_TYPE_DISK) return fail("ce n'est pas un fichier");
@@ -156,9 +158,11 @@ bool TKeepList::Save(const std::string& path, std::string* error) const {
         }
     }
     for (const TEntry& e : entries_) text += e.Text + "\r\n";
-    const DWORD e = win::ReplaceFileContent(win::Widen(path), text);
-    if (e) {
-        if (error) *error = "Impossible d'enregistrer " + path + " : " + win::SysErrorMessage(e);
+    // Written as itself only: never through a link or another name planted
+    // in its place.
+    const win::TOwnFileResult r = win::WriteOwnFile(win::Widen(path), text);
+    if (!r.Ok()) {
+        if (error) *error = r.Message;
         return false;
     }
     return true;

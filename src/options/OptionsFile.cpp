@@ -44,7 +44,8 @@ bool OptionsFileReadable(const std::string& path, std::string* error) {
     if (!f) {
         const DWORD e = ::GetLastError();
         if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) {
-            if (win::NameTaken(wpath)) return fail("c'est un lien qui ne mène nulle part");
+            if (win::CheckOwnFile(wpath).Kind == win::TOwnFileKind::DanglingLink)
+                return fail("c'est un lien qui ne mène nulle part");
             return true;
         }
         return fail(win::SysErrorMessage(e));

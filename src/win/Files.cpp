@@ -167,32 +167,6 @@ std::wstring FullPathOf(const std::wstring& path) {
     return std::wstring();
 }
 
-DWORD ReplaceFileContent(const std::wstring& path, const std::string& bytes) {
-    std::wstring temp;
-    UniqueFile file;
-    for (unsigned attempt = 0; attempt < 100 && !file; ++attempt) {
-        temp = path + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-               std::to_wstring(::GetTickCount() + attempt) + L".new";
-        file.reset(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file && ::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
-            break;
-    }
-    if (!file) return ::GetLastError();
-    DWORD error = ERROR_SUCCESS, written = 0;
-    if (!::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written != bytes.size() || !::FlushFileBuffers(file.get())) {
-        error = ::GetLastError();
-        if (error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
-    }
-    file.reset();
-    if (error == ERROR_SUCCESS &&
-        !::MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        error = ::GetLastError();
-    if (error != ERROR_SUCCESS) ::DeleteFileW(temp.c_str());
-    return error;
-}
-
 std::wstring LongPathOf(const std::wstring& path) {
     std::wstring buf(32768, L'\0');
     DWORD n = ::GetLongPathNameW(path.c_str(), &buf[0], static_cast<DWORD>(buf.size()));
@@ -277,14 +251,6 @@ std::wstring NameKey(std::wstring_view name) {
     std::wstring out(name);
     FoldName(out);
     return out;
-}
-
-bool NameTaken(const std::wstring& path) {
-    if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-    // Made new and gone again when closed: nothing is left of the probe.
-    UniqueFile probe(::CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-    return !probe && (::GetLastError() == ERROR_FILE_EXISTS || ::GetLastError() == ERROR_ALREADY_EXISTS);
 }
 
 bool IsDrivePath(const std::wstring& path) {

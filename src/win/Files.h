@@ -40,12 +40,6 @@ std::wstring CanonicalFolder(const std::wstring& path);
 // it cannot.
 std::wstring FullPathOf(const std::wstring& path);
 
-// Puts `bytes` in place of the file's content in one step: written into a
-// file made new beside it under a name that nothing has (never one that is
-// already there, which could be a link to some other file), then moved over
-// it. 0, or the system's error code (the file is then as it was).
-DWORD ReplaceFileContent(const std::wstring& path, const std::string& bytes);
-
 // The path with its short (8.3) names made long, as far as the entries are
 // there: the components that are not there are kept as written. The path as
 // given when the system cannot say.
@@ -62,11 +56,6 @@ std::wstring PathKey(std::wstring_view path);
 std::wstring NameKey(std::wstring_view name);
 // A UTF-16 unit in upper case, as the system has it (from a table made once).
 wchar_t UpperChar(wchar_t c);
-
-// Whether something stands at the path, even what cannot be opened: a link
-// that leads nowhere is reported missing by every open and listed nowhere,
-// but its name is taken (a new file cannot be made there).
-bool NameTaken(const std::wstring& path);
 
 // Whether "C:\..." (a letter, a colon and a backslash) begins the path.
 bool IsDrivePath(const std::wstring& path);

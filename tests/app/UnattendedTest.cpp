@@ -148,6 +148,25 @@ TEST(Unattended, AutoCleansWithTheSavedOptionsAndSaysHowItWent) {
         ASSERT_EQ(f.told.size(), 1u);
         EXPECT_NE(f.told[0].find("garder.txt"), std::string::npos);
     }
+    {
+        Fixture f;  // options held by another program: not a run that cleans nothing
+        f.Options();
+        HANDLE held = ::CreateFileA((f.dir / "options.ini").c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+        EXPECT_EQ(f.run.Auto(), kExitNotStarted);
+        ::CloseHandle(held);
+        ASSERT_EQ(f.told.size(), 1u);
+        EXPECT_NE(f.told[0].find("options.ini"), std::string::npos);
+    }
+    {
+        Fixture f;  // lines of the keep-list not understood: told, and the run goes on
+        f.Options();
+        test::WriteAll(f.dir / "garder.txt", "relatif\\chemin\r\n*.doc\r\n");
+        EXPECT_EQ(f.run.Auto(), kExitDone);
+        ASSERT_EQ(f.told.size(), 1u);
+        EXPECT_NE(f.told[0].find("relatif\\chemin"), std::string::npos) << f.told[0];
+        EXPECT_FALSE(test::Exists(f.dir / "cache\\a.htm"));
+    }
 }
 
 TEST(Unattended, ApercuWritesTheListAndRemovesNothing) {

@@ -246,6 +246,16 @@ TEST(KeepList, LinesNotUnderstoodAreIgnoredAndToldOnce) {
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0], (std::vector<std::string>{"relative\\path", "\\\\server\\share", "C:notfull"}));
     EXPECT_EQ(f.run.KeepList().Entries().size(), 1u);
+    // The journal of each run says what it went without.
+    int lines = 0;
+    for (const std::string& l : f.Journal()) {
+        const auto fields = Fields(l);
+        if (fields.size() == 4 && fields[1] == Utf8("ligne ignorée")) {
+            EXPECT_EQ(fields[2], "garder.txt");
+            ++lines;
+        }
+    }
+    EXPECT_EQ(lines, 6);
 }
 
 TEST(KeepList, EditingAndSavingKeepsCommentsAndWhatWasNotUnderstood) {
