@@ -68,14 +68,17 @@ bool SameFile(HANDLE a, HANDLE b) {
 // a component ends with dots or blanks, which the system drops when it
 // spells a path, the spelling alone could be a look-alike's: then the path
 // that the system gives must not lead to the same file.
-bool IsItself(HANDLE handle, const std::wstring& path) {
-    const std::wstring final = FinalPathOf(handle);
+bool IsItselfAt(HANDLE handle, const std::wstring& path, const std::wstring& final) {
     if (final.empty() || !SamePath(final, path)) return false;
     if (!HasTrimmedComponent(path)) return true;
     UniqueFile other(::CreateFileW(WithLongPrefix(final).c_str(), FILE_READ_ATTRIBUTES,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return !other || !SameFile(handle, other.get());
+}
+
+bool IsItself(HANDLE handle, const std::wstring& path) {
+    return IsItselfAt(handle, path, FinalPathOf(handle));
 }
 
 // The object's own name when the system gives it in its DOS form
@@ -432,11 +435,12 @@ TRemoval RemoveListedFile(const std::wstring& path, DWORD listedAttributes, DWOR
     // Deleting through a handle that a link led to would delete what the
     // link points to: such an entry stays where it is. A path that the
     // system cannot spell at all is no link, but cannot be checked either.
-    if (FinalPathOf(file.get()).empty()) {
+    const std::wstring final = FinalPathOf(file.get());
+    if (final.empty()) {
         err = ::GetLastError() ? ::GetLastError() : ERROR_CANT_ACCESS_FILE;
         return TRemoval::Failed;
     }
-    if (!IsItself(file.get(), path)) return TRemoval::NotItself;
+    if (!IsItselfAt(file.get(), path, final)) return TRemoval::NotItself;
 
     // The attributes belong to the file, not to this name: a file that has
     // other names (a hard link kept elsewhere) keeps them, and a read-only
