@@ -11,8 +11,8 @@
 //                       200,000 files
 //   sweep/walk <ratio>  the sweep of twenty patterns against one walk with
 //                       one pattern
-// and, before them, "keep20000/keep10 <ratio>": a run with a keep-list of
-// 20,000 lines against the same run with 10 lines (50,000 files).
+// and, before them, "keep20000/keep10 <ratio>": a sweep of 50,000 files with
+// a keep-list of 20,000 lines against the same run with 10 lines.
 #include "cleaning/CleaningRun.h"
 #include "components/Scrute.h"
 #include "options/OptionsFile.h"
@@ -312,16 +312,16 @@ double RunAgainstRaw(const Tree& tree, const std::wstring& cache, int cacheFiles
     return Median(runs) / Median(raws);
 }
 
-// keep20000/keep10: a whole run with a keep-list of 20,000 lines against the
-// same run with one of 10. The lines name places of the tree that hold
+// keep20000/keep10: a run (the sweep of the tree) with a keep-list of 20,000
+// lines against the same run with one of 10. The lines name places of the
+// tree that hold
 // nothing to remove (files not there, folders not there), plain names and a
 // few wildcard patterns, so that both runs remove the same files and the
 // difference is the reading and the matching of the list.
 double KeepListCost(const Tree& tree, int rounds) {
     const std::string options = win::Narrow(tree.root) + "-keep.ini";
-    WriteOptionsFile({"[Dossiers]", "Cache=" + win::Narrow(tree.root), "[Fichiers]", "xt1=*.tmp",
-                      "xt2=*.bak"},
-                     options);
+    // The sweep alone: it removes only what the tree gives back between runs.
+    WriteOptionsFile({"[Dossiers]", "[Fichiers]", "xt1=*.tmp", "xt2=*.bak"}, options);
     const std::string keepPath = win::Narrow(tree.root) + "-garder.txt";
     auto keepList = [&](int lines) {
         std::string text = "# lines that keep nothing of the tree\r\n";
@@ -411,14 +411,15 @@ int main(int argc, char** argv) {
         Tree tree(base + L"-" + std::to_wstring(s.top), s.top, s.sub, s.per);
         std::printf("tree of %d files in %d folders (made in %.1f s):\n", tree.files, tree.folders,
                     Now() - t0);
-        if (s.top == 40) keepCost = KeepListCost(tree, rounds);
         if (keepOnly) {
+            keepCost = KeepListCost(tree, rounds);
             RemoveTree(tree.root);
             break;
         }
         const double w = WalkAgainstRaw(tree, rounds);
         const double sw = SweepAgainstWalk(tree, rounds);
         const double rr = RunAgainstRaw(tree, cache, 100, rounds);
+        if (s.top == 40) keepCost = KeepListCost(tree, rounds);
         std::printf("  walk/raw %.3f, sweep/walk %.3f, run/raw %.3f\n", w, sw, rr);
         std::printf("  peak working set after %s files: %.1f MiB\n", s.name,
                     PeakWorkingSet() / 1048576.0);
