@@ -205,6 +205,7 @@ void TCleaningRun::Perform() {
     // What is protected is looked up anew for every run.
     FProtected = TProtectedFolders();
     FStepName.clear();
+    FClaimed.clear();
 
     // Folder targets. A value that is not a full local path, or that leads
     // to a drive root or a folder of the system, is never emptied, whatever
@@ -252,6 +253,7 @@ void TCleaningRun::Perform() {
         Walk(Options.Sbdr, "*.cab");
     }
 
+    std::unordered_set<std::wstring>().swap(FClaimed);  // what the walks held, given back
     if (FQuitRequested) return;
     if (OnTraceSteps) OnTraceSteps(*this);
     EndStep();
@@ -496,6 +498,10 @@ std::string SweepStepText(const std::vector<std::string>& patterns) {
 
 void TCleaningRun::ScruteDossier1Fichier(TScruteDossier* Sender, const std::string&) {
     if (StopRequested || FQuitRequested || Sender->CurrentNameW() == L"index.dat") return;
+    // A file that an earlier step reached (a folder target inside another,
+    // the sweep through a folder target) belongs to that step alone: listed
+    // once, and a line unticked in a preview is not removed through another.
+    if (!FClaimed.insert(Sender->CurrentPathW()).second) return;
     FStepWalked = true;
     if (FPreview) {
         // What a run would remove: the file itself, never what a link leads to.

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class TCleaningRun {
@@ -176,6 +177,8 @@ private:
     std::string FStepName;  // the step that the lines found now belong to
     unsigned long FLastPreviewTick = 0;
     TKeepList FKeepList;
+    // The files that a step of this run has reached, by exact path.
+    std::unordered_set<std::wstring> FClaimed;
     std::string FIgnoredReported;  // the keep-list file whose ignored lines were reported
     TJournal* FJournal = nullptr;
     int FStepFiles = 0;

@@ -318,6 +318,27 @@ TEST(Selection, RemovesTheTickedFilesThatAreStillTheSameAndNothingElse) {
     EXPECT_EQ(Fields(f.Journal().front())[2], Utf8(TJournal::kBySelection));
 }
 
+// A file that two steps reach (here the sweep walks through the cache
+// folder) belongs to the first: listed once, and once unticked it stays.
+TEST(Selection, AFileReachedByTwoStepsIsListedOnceAndStaysWhenUnticked) {
+    Fixture f;
+    f.run.SweepRoot = f.dir.Path();
+    test::MakeFile(f.cache + "\\twice.tmp", 20);
+    TPreviewList list;
+    f.run.RunPreview(list);
+    int lines = 0;
+    for (TPreviewLine& l : list.Lines) {
+        if (win::WithoutLongPrefix(l.Path).find(L"twice.tmp") == std::wstring::npos) continue;
+        ++lines;
+        EXPECT_EQ(list.Steps[l.Step], TCleaningRun::StepCaptions[0]);
+        l.Checked = false;
+    }
+    EXPECT_EQ(lines, 1);
+    f.run.CleanSelection(list);
+    EXPECT_TRUE(test::Exists(f.cache + "\\twice.tmp"));
+    EXPECT_FALSE(test::Exists(f.drive + "\\a\\old.tmp"));
+}
+
 TEST(Journal, EveryRunIsWrittenDown) {
     Fixture f;
     const std::string busy = f.drive + "\\b\\busy.tmp";
