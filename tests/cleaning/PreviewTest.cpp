@@ -174,8 +174,11 @@ TEST(Preview, AStopEndsIt) {
         handler(s, n);
         f.run.StopCommand();
     };
+    int walks = 0;
+    f.run.ScruteDossier1.OnExecute = [&](TScruteDossier*) { ++walks; };
     f.run.RunPreview(list);
     EXPECT_EQ(list.Totals().Files, 1u);
+    EXPECT_EQ(walks, 1);  // no walk after the stop: the sweep and the cabinets are not searched
 }
 
 TEST(KeepList, KeptFoldersFilesAndPatternsSurviveARunAndAreNotPreviewed) {
