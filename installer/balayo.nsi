@@ -229,6 +229,14 @@ SectionEnd
 
 Var Remains  ; what the closing message tells, one paragraph each
 
+; Adds a paragraph to the closing message.
+!macro REMAINS text
+  ${If} $Remains != ""
+    StrCpy $Remains "$Remains$\n$\n"
+  ${EndIf}
+  StrCpy $Remains "$Remains${text}"
+!macroend
+
 ; $0: 1 when the command line or path in $1 starts this folder's program:
 ; the program's path itself, or that path in double quotes (the start-up
 ; entry's form, followed by its word). Paths are compared without regard to
@@ -306,7 +314,7 @@ Function un.RemoveStartupEntries
     ClearErrors
     ReadRegStr $1 HKLM "${RUN_KEY}" "${RUN_VALUE}"
     ${IfNot} ${Errors}
-      StrCpy $Remains "$Remains$\n$\nBalayo démarre encore avec la session de chaque utilisateur : seul un administrateur peut retirer la valeur « ${RUN_VALUE} » de HKEY_LOCAL_MACHINE\${RUN_KEY} (ou, dans Balayo lancé en administrateur, options avancées, « supprimer Balayo au démarrage »)."
+      !insertmacro REMAINS "Balayo 2001 reste inscrit au démarrage de chaque utilisateur : seul un administrateur peut retirer la valeur « ${RUN_VALUE} » de la clé HKEY_LOCAL_MACHINE\${RUN_KEY}."
     ${Else}
       DetailPrint "Démarrage automatique retiré (pour tous les utilisateurs)."
     ${EndIf}
@@ -366,13 +374,18 @@ Section "Uninstall"
 
   ; The folder goes only when nothing is left in it.
   RMDir "$INSTDIR"
+  StrCpy $R3 $Remains
+  StrCpy $Remains ""
   ${If} ${FileExists} "$INSTDIR\*.*"
     ${If} $R1 = 1
     ${AndIf} $R2 = 1
-      StrCpy $Remains "Vos réglages et le journal sont restés dans $INSTDIR.$Remains"
+      !insertmacro REMAINS "Vos réglages et le journal sont restés dans $INSTDIR."
     ${Else}
-      StrCpy $Remains "Le dossier $INSTDIR est resté : il contient des fichiers que Balayo 2001 n'y a pas mis.$Remains"
+      !insertmacro REMAINS "Le dossier $INSTDIR est resté : il contient des fichiers que Balayo 2001 n'y a pas mis."
     ${EndIf}
+  ${EndIf}
+  ${If} $R3 != ""
+    !insertmacro REMAINS "$R3"
   ${EndIf}
   ${If} $Remains != ""
     DetailPrint "$Remains"

@@ -254,6 +254,58 @@ for root in HKLM HKCU; do
 done
 wine reg query "$uninstall_key" >/dev/null 2>&1 </dev/null && fail "the uninstall entry is left"
 
+# --- Another folder, and the uninstaller's own windows ----------------------
+step "other folder"
+other_win='C:\Outils\Balayo'
+other=$(linux "$other_win")
+set +e; wine_quiet "$installer" /S "/D=$other_win"; rc=$?; set -e
+[ "$rc" = 0 ] || fail "the installation into $other_win ended with $rc"
+[ "$(files_of "$other")" = "$(printf '%s\ndesinstaller.exe' "$stage_files" | LC_ALL=C sort)" ] ||
+  fail "installed into $other_win: $(files_of "$other" | tr '\n' ' ')"
+[ "$(reg_value "$uninstall_key" InstallLocation)" = "$other_win" ] || fail "the entry does not name $other_win"
+printf 'de l utilisateur\r\n' >"$other/options.ini"
+printf 'de l utilisateur\r\n' >"$other/balayo.log"
+# This copy's entry for every user, in a key that an ordinary user may read
+# only; then a portable copy's own entry and desktop shortcut, of the same
+# names as this copy's would have.
+make_entries "$other_win" startup startmenu
+mkdir -p "$drive/Portable"
+cp "$BALAYO_BUILD/tests/program_entries.exe" "$drive/Portable/balayo.exe"
+wine 'C:\Portable\balayo.exe' startup-user desktop lock-machine-startup \
+  >"$BALAYO_SCRATCH/entries.txt" 2>>"$log" </dev/null ||
+  fail "the portable copy's entries: $(tr -d '\r' <"$BALAYO_SCRATCH/entries.txt")"
+[ "$(reg_value "HKCU\\$run_key" Balayo)" = '"C:\Portable\balayo.exe" inv' ] ||
+  fail "no start-up entry of the portable copy"
+
+step "uninstall in its windows"
+wine "$other_win\\desinstaller.exe" >>"$log" 2>&1 </dev/null &
+answer() {  # button; prints the window's texts
+  wine "$BALAYO_BUILD/tests/answer_dialog.exe" 'Balayo 2001' "$1" 2>>"$log" </dev/null | tr -d '\r' ||
+    fail "no window of the uninstaller with a button $1"
+}
+answer 'Désinstaller' >/dev/null
+question=$(answer 'Non|No')
+grep -q 'Garder vos réglages et le journal' <<<"$question" || fail "the question was: $question"
+closing=$(answer 'OK')
+echo "question: $question"
+echo "closing message: $closing"
+grep -q 'HKEY_LOCAL_MACHINE' <<<"$closing" || fail "the closing message does not name the entry left: $closing"
+[[ $closing != *$'\n\n\n'* ]] || fail "the closing message has empty paragraphs"
+grep -q "$other_win" <<<"$closing" && fail "the closing message says that the folder is left: $closing"
+answer 'Fermer' >/dev/null
+timeout 120 wineserver -w || fail "the uninstaller did not end within 120 s"
+[ ! -e "$other" ] || fail "$other_win is left: $(files_of "$other" | tr '\n' ' ')"
+[ "$(link_target "$desktop/Balayo 2001.lnk")" = 'C:\Portable\balayo.exe' ] ||
+  fail "the portable copy's desktop shortcut went"
+[ "$(reg_value "HKCU\\$run_key" Balayo)" = '"C:\Portable\balayo.exe" inv' ] ||
+  fail "the portable copy's start-up entry went"
+[ "$(reg_value "HKLM\\$run_key" Balayo)" = "\"$other_win\\balayo.exe\" inv" ] ||
+  fail "the entry for every user, which the user may not remove, is not there any more"
+for link in "$startmenu" "$programs"; do
+  [ ! -e "$link/Balayo 2001.lnk" ] || fail "a shortcut is left in $link"
+done
+wine reg query "$uninstall_key" >/dev/null 2>&1 </dev/null && fail "the uninstall entry is left"
+
 [ "$failures" = 0 ] || { echo "--- wine log"; tail -40 "$log"; exit 1; }
 step "done"
 echo "packages, installation, update over a running copy, uninstallation"

@@ -2,7 +2,8 @@
 //   answer_dialog.exe TITLE BUTTON [SECONDS]
 // Waits (60 s unless told) for a visible top-level window whose title holds
 // TITLE and that has a visible, enabled button whose text, without its "&",
-// is BUTTON; prints the window's texts (its static controls, one a line, in
+// is BUTTON, or one of its alternatives separated by "|" (the system's own
+// boxes speak the language of Wine's locale: "Non|No"); prints the window's texts (its static controls, one a line, in
 // UTF-8), then presses the button as a click would, through the command
 // that the button sends to its dialog. Exit code 0 once pressed, 1 when no
 // such window came.
@@ -44,6 +45,17 @@ void PrintUtf8(const std::wstring& text) {
     std::printf("%s\n", bytes.c_str());
 }
 
+bool Matches(const std::wstring& text, const std::wstring& alternatives) {
+    size_t begin = 0;
+    for (;;) {
+        const size_t end = alternatives.find(L'|', begin);
+        if (alternatives.compare(begin, end == std::wstring::npos ? end : end - begin, text) == 0)
+            return true;
+        if (end == std::wstring::npos) return false;
+        begin = end + 1;
+    }
+}
+
 struct Search {
     std::wstring title, button;
     HWND window = nullptr, pressed = nullptr;
@@ -52,7 +64,7 @@ struct Search {
 BOOL CALLBACK FindButton(HWND child, LPARAM lp) {
     auto* s = reinterpret_cast<Search*>(lp);
     if (ClassOf(child) == L"Button" && ::IsWindowVisible(child) && ::IsWindowEnabled(child) &&
-        WithoutAccelerator(TextOf(child)) == s->button) {
+        Matches(WithoutAccelerator(TextOf(child)), s->button)) {
         s->pressed = child;
         return FALSE;
     }

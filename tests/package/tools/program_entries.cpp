@@ -10,12 +10,18 @@
 //     startup-user  the same where the list for every user refuses, as an
 //                   ordinary user's system does: the user's own entry
 //     desktop, startmenu, quicklaunch   the program's shortcut there
+//     lock-machine-startup   not the program's: makes the Run key of
+//                   HKEY_LOCAL_MACHINE readable only, as it is to an
+//                   ordinary user of Windows (Wine's registry refuses
+//                   nothing, but it does apply a key's access list)
 // Prints each outcome and any message that would have been shown; the exit
 // code is 0 only when everything was made.
 #include "system/Links.h"
 #include "system/ScratchRoot.h"
 #include "system/Startup.h"
 #include "win/App.h"
+
+#include <sddl.h>
 
 #include <cstdio>
 #include <cstring>
@@ -31,7 +37,17 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* what = argv[i];
         bool made = false;
-        if (std::strcmp(what, "startup") == 0 || std::strcmp(what, "startup-user") == 0) {
+        if (std::strcmp(what, "lock-machine-startup") == 0) {
+            HKEY run = nullptr;
+            PSECURITY_DESCRIPTOR sd = nullptr;
+            made = ::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, WRITE_DAC, &run) == ERROR_SUCCESS &&
+                   ::ConvertStringSecurityDescriptorToSecurityDescriptorA(
+                       "D:P(A;;KR;;;WD)", SDDL_REVISION_1, &sd, nullptr) &&
+                   ::RegSetKeySecurity(run, DACL_SECURITY_INFORMATION, sd) == ERROR_SUCCESS;
+            if (sd) ::LocalFree(sd);
+            if (run) ::RegCloseKey(run);
+            std::printf("%s: %d\n", what, made ? 1 : 0);
+        } else if (std::strcmp(what, "startup") == 0 || std::strcmp(what, "startup-user") == 0) {
             TStartupOutcome outcome;
             if (std::strcmp(what, "startup") == 0) {
                 // The title that the advanced options window gives.
