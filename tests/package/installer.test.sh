@@ -115,7 +115,7 @@ reg_value() {
 }
 link_target() { lnkinfo "$1" 2>/dev/null | sed -n 's/^[[:space:]]*Local path[[:space:]]*: //p'; }
 # The files of a folder, relative to it, sorted.
-files_of() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
+files_of() { [ -d "$1" ] || return 0; (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
 stage_files=$( (echo balayo.exe; echo LISEZMOI.txt; cd "$BALAYO_BUILD" && find skin -type f) | LC_ALL=C sort)
 
 # Runs the uninstaller silently and waits for it: it starts a copy of itself
