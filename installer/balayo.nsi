@@ -196,7 +196,14 @@ Section "Balayo 2001" SecProgram
   ; skin list is new too, but the skin in use is given back to it when the
   ; new list still has it.
   ReadINIStr $R9 "$INSTDIR\skin\skin.ini" "Skin" "Defaut"
+  ; A file that cannot be written is otherwise skipped in a silent
+  ; installation, which would then end as if all went well.
+  ClearErrors
   !insertmacro BALAYO_INSTALL_FILES
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONSTOP "Des fichiers de Balayo 2001 n'ont pas pu être écrits dans $INSTDIR : l'installation n'est pas complète. Fermez les programmes qui les utilisent, puis relancez l'installation." /SD IDOK
+    Abort "Des fichiers de Balayo 2001 n'ont pas pu être écrits."
+  ${EndIf}
   ${If} $R9 != ""
     ReadINIStr $R8 "$INSTDIR\skin\skin.ini" "$R9" "Titre"
     ${If} $R8 != ""
