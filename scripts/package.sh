@@ -7,14 +7,15 @@
 #                                           LISEZMOI.txt, in a folder
 #                                           "Balayo 2001"
 #   SHA256SUMS                              both files' SHA-256 sums
-# Installs what is missing first (NSIS and zip, besides what the build
-# needs), as scripts/setup.sh does.
+# Installs what is missing first (NSIS, zip and unzip, besides what the
+# build needs), as scripts/setup.sh does.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BALAYO_BUILD:-$root/build}
 dist=${BALAYO_DIST:-$root/dist}
 
-need_pkgs=(nsis zip)
+# unzip: the packages' test reads the archive back with it.
+need_pkgs=(nsis zip unzip)
 missing=()
 for p in "${need_pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -23,8 +23,8 @@
 #   only an administrator may remove.
 set -euo pipefail
 : "${BALAYO_BUILD:?}" "${BALAYO_SOURCE:?}" "${BALAYO_SCRATCH:?}"
-for tool in makensis wrestool xmllint lnkinfo xdotool unzip; do
-  case $tool in makensis) continue ;; esac  # package.sh installs NSIS itself
+# (package.sh installs NSIS, zip and unzip itself.)
+for tool in wrestool xmllint lnkinfo xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/setup.sh"; exit 1; }
 done
 # shellcheck source=../e2e/lib.sh

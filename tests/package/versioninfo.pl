@@ -10,7 +10,7 @@
 use strict;
 use warnings;
 binmode STDIN;
-binmode STDOUT, ':encoding(UTF-8)';
+binmode STDOUT, ':utf8';
 local $/;
 my $data = <STDIN>;
 die "empty resource\n" unless defined $data && length $data;
