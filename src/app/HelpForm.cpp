@@ -1,5 +1,6 @@
 #include "app/HelpForm.h"
 
+#include "BalayoVersion.h"
 #include "skins/Skin.h"
 #include "win/App.h"
 
@@ -104,6 +105,8 @@ LRESULT THelpForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
 
 std::string THelpForm::Guide(const std::string& programFolder) {
     return
+        "Version " BALAYO_VERSION "\n"
+        "\n"
         "Balayo 2001 efface les traces que laisse l'usage de l'ordinateur et "
         "les fichiers inutiles, selon les options que vous choisissez.\n"
         "\n"

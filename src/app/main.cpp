@@ -15,8 +15,11 @@
 namespace {
 
 // The name by which a copy of the program asks the running one to come
-// forward, and the name of what the running one holds while it lives.
+// forward, the name by which the installer and the uninstaller ask it to
+// quit (they wait until it has, and never end it themselves), and the name
+// of what the running one holds while it lives (which they look for too).
 const char kShowRequest[] = "Balayo2001.Afficher";
+const char kQuitRequest[] = "Balayo2001.Quitter";
 const char kInstanceMutex[] = "Local\\Balayo2001.Instance";
 
 }  // namespace
@@ -79,6 +82,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         form1.Afficherlafiche1Click();
         ::SetForegroundWindow(form1.Handle());
     };
+    // Quitting on request is quitting from the tray menu: a run under way
+    // ends its walks first.
+    app.QuitRequestMessage = ::RegisterWindowMessageA(kQuitRequest);
+    app.OnQuitRequest = [&form1] { form1.Quitter2Click(); };
     app.CreateForm(form1);
     // The options window and the advanced options window come next, here.
     // Made after the main window, they go before it at the end: each unties

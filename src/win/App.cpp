@@ -53,6 +53,10 @@ protected:
             if (Application().OnShowRequest) Guarded([] { Application().OnShowRequest(); });
             return 0;
         }
+        if (msg != 0 && msg == Application().QuitRequestMessage) {
+            if (Application().OnQuitRequest) Guarded([] { Application().OnQuitRequest(); });
+            return 0;
+        }
         return DefaultHandler(msg, wp, lp);
     }
 };

@@ -77,6 +77,11 @@ public:
     // called when it comes.
     UINT ShowRequestMessage = 0;
     std::function<void()> OnShowRequest;
+    // The same for a request to quit, which the installer and the
+    // uninstaller send before they replace or remove the program's files;
+    // OnQuitRequest is called when it comes.
+    UINT QuitRequestMessage = 0;
+    std::function<void()> OnQuitRequest;
 
 private:
     bool Dispatch(MSG& msg);

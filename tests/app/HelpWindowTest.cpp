@@ -1,3 +1,4 @@
+#include "BalayoVersion.h"
 #include "app/HelpForm.h"
 #include "app/MainForm.h"
 #include "options/Unit2.h"
@@ -141,6 +142,8 @@ TEST_F(HelpWindowTest, TheGuideTellsWhatEachButtonAndOptionDoesAndWhereTheOption
              std::string("Toujours garder"), std::string("Journal..."),
              folder + "options.ini", folder + "garder.txt", folder + "balayo.log"})
         EXPECT_NE(guide.find(part), std::string::npos) << part;
+    // The version, on the first line, is the one that the VERSION file gives.
+    EXPECT_EQ(guide.rfind("Version " BALAYO_VERSION "\r\n", 0), 0u) << guide.substr(0, 40);
     // The system's multi-line box needs "\r\n" between lines.
     EXPECT_NE(guide.find("options.\r\n"), std::string::npos);
 }

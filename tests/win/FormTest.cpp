@@ -315,3 +315,28 @@ TEST_F(FormTest, AnotherCopysRequestToComeForwardReachesTheApplication) {
     win::Application().ShowRequestMessage = 0;
     win::Application().OnShowRequest = nullptr;
 }
+
+TEST_F(FormTest, TheInstallersRequestToQuitReachesTheApplicationAndNothingElse) {
+    // The installer sends its request to every window; the application's
+    // own window takes it up, and a request to come forward is not taken for
+    // one to quit.
+    win::Application().Initialize();
+    const UINT show = ::RegisterWindowMessageA("Balayo2001.Test.Afficher");
+    const UINT quit = ::RegisterWindowMessageA("Balayo2001.Test.Quitter");
+    int shown = 0, quitted = 0;
+    win::Application().ShowRequestMessage = show;
+    win::Application().OnShowRequest = [&] { ++shown; };
+    win::Application().QuitRequestMessage = quit;
+    win::Application().OnQuitRequest = [&] { ++quitted; };
+    ::PostMessageA(HWND_BROADCAST, quit, 0, 0);
+    for (int i = 0; i < 50 && !quitted; ++i) {
+        win::Application().ProcessMessages();
+        ::Sleep(10);
+    }
+    EXPECT_EQ(quitted, 1);
+    EXPECT_EQ(shown, 0);
+    win::Application().ShowRequestMessage = 0;
+    win::Application().OnShowRequest = nullptr;
+    win::Application().QuitRequestMessage = 0;
+    win::Application().OnQuitRequest = nullptr;
+}
