@@ -3,10 +3,13 @@
 #include "win/App.h"
 #include "win/Com.h"
 #include "win/Errors.h"
+#include "win/Files.h"
+#include "win/OwnFile.h"
 #include "win/Registry.h"
 #include "win/Strings.h"
 #include "win/Win.h"
 
+#include <cwchar>
 #include <optional>
 
 namespace {
@@ -111,7 +114,37 @@ TLinkOutcome CreateLink(const std::string& target, const std::string& linkFile) 
     win::OleCheck(link->QueryInterface(IID_IPersistFile, file.put_void()));
     // A target that the shell refuses would give a shortcut to nothing.
     if (FAILED(link->SetPath(target.c_str()))) return TLinkOutcome::NotSaved;
-    if (FAILED(file->Save(wideName, TRUE))) return TLinkOutcome::NotSaved;
+
+    // The shell saves through whatever stands at the name: a link planted
+    // there would have the shortcut written over the file it leads to. Only
+    // a plain file (an older shortcut) is replaced, and by a move: the
+    // shortcut is saved under a new short name beside it first.
+    const std::wstring destination = win::FullPathOf(wideName);
+    const win::TOwnFileCheck check = win::CheckOwnFile(destination);
+    if (!check.Writable()) {
+        win::ShowMessage("Le raccourci " + linkFile + " n'a pas été créé : " +
+                         win::OwnFileRefusal(check) + ".");
+        return TLinkOutcome::Refused;
+    }
+    const size_t cut = destination.find_last_of(L'\\');
+    const std::wstring folder = cut == std::wstring::npos ? std::wstring() : destination.substr(0, cut + 1);
+    std::wstring temp;
+    for (unsigned attempt = 0; attempt < 16 && temp.empty(); ++attempt) {
+        wchar_t name[32];
+        std::swprintf(name, 32, L"~bal%04x%02x.lnk", static_cast<unsigned>(::GetCurrentProcessId() & 0xFFFF),
+                      static_cast<unsigned>((::GetTickCount() + attempt) & 0xFF));
+        if (win::CheckOwnFile(folder + name).Kind == win::TOwnFileKind::Missing) temp = folder + name;
+    }
+    if (destination.empty() || temp.empty() || temp.size() > kMaxLinkFileName)
+        return TLinkOutcome::NotSaved;
+    if (FAILED(file->Save(temp.c_str(), TRUE))) {
+        ::DeleteFileW(temp.c_str());
+        return TLinkOutcome::NotSaved;
+    }
+    if (!::MoveFileExW(temp.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ::DeleteFileW(temp.c_str());
+        return TLinkOutcome::NotSaved;
+    }
     return TLinkOutcome::Made;
 }
 

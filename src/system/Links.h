@@ -25,6 +25,9 @@ enum class TLinkOutcome {
                     // or Start menu folder: no file, a message was shown
     NoQuickLaunch,  // the user has no quick-launch folder, so the task bar
                     // has no quick-launch bar: no file, a message was shown
+    Refused,        // what stands at the name is not a plain file (a link,
+                    // a second name, a folder...): left as it is, a message
+                    // was shown
 };
 
 // IPersistFile::Save gets the link file name in a buffer of 260 UTF-16

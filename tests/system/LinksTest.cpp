@@ -6,6 +6,7 @@
 // wrong folder.
 #include "system/Links.h"
 
+#include "support/Planted.h"
 #include "support/TestSupport.h"
 #include "system/SavedRegistryValue.h"
 #include "system/UserShellFolder.h"
@@ -198,6 +199,38 @@ TEST_F(LinksTest, MadeTwiceLeavesOneFileReplaced) {
         EXPECT_EQ(FilesIn(UsersFolder(p)), std::vector<std::string>{kLinkName});
         EXPECT_TRUE(ReadLink(file).loaded);
         EXPECT_NE(test::ReadAll(file), "pas un raccourci");
+    }
+}
+
+// What a Linux program or another user planted at the shortcut's name is
+// never written through nor replaced: the file it leads to keeps its bytes.
+TEST_F(LinksTest, WhatIsPlantedAtTheNameIsLeftAndTold) {
+    const Place& p = kPlaces[0];
+    for (test::Planted kind : {test::Planted::FileLink, test::Planted::HardLink,
+                               test::Planted::DanglingLink, test::Planted::Folder}) {
+        SCOPED_TRACE(test::PlantedName(kind));
+        test::TempDir outside{"outside"};
+        const std::string canary = outside / "canary.txt";
+        if (kind != test::Planted::DanglingLink) test::WriteAll(canary, "precieux");
+        const std::string file = UsersFolder(p) + "\\" + kLinkName;
+        ASSERT_TRUE(test::Plant(kind, file, kind == test::Planted::Folder ? std::string() : canary));
+        test::ShownBoxes().clear();
+
+        EXPECT_EQ(p.make(), TLinkOutcome::Refused);
+
+        if (kind == test::Planted::DanglingLink) {
+            EXPECT_FALSE(test::Exists(canary));
+        } else if (kind != test::Planted::Folder) {
+            EXPECT_EQ(test::ReadAll(canary), "precieux");
+        }
+        ASSERT_EQ(test::ShownBoxes().size(), 1u);
+        EXPECT_NE(test::ShownBoxes()[0].text.find(kLinkName), std::string::npos);
+        // Only what was planted is there (Wine lists no link to nothing): no
+        // half-made shortcut beside it.
+        EXPECT_EQ(FilesIn(UsersFolder(p)),
+                  kind == test::Planted::DanglingLink ? std::vector<std::string>()
+                                                      : std::vector<std::string>{kLinkName});
+        test::RunUnixScript("rm -rf '" + test::UnixPathOf(file) + "'\n");
     }
 }
 
