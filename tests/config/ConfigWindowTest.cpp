@@ -177,6 +177,18 @@ Colours ColoursOf(win::TForm& form, UINT msg, HWND child) {
     return c;
 }
 
+// The height of a line of text in the font that a control was given.
+int LineHeightOf(HWND control) {
+    auto font = reinterpret_cast<HGDIOBJ>(::SendMessageA(control, WM_GETFONT, 0, 0));
+    HDC dc = ::GetDC(control);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    TEXTMETRICA tm = {};
+    ::GetTextMetricsA(dc, &tm);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(control, dc);
+    return tm.tmHeight;
+}
+
 std::string TextOf(HWND hwnd) {
     char buf[256] = "";
     ::GetWindowTextA(hwnd, buf, sizeof buf);
@@ -272,7 +284,12 @@ TEST_F(ConfigWindowTest, CreationPlacesShapesAndFillsTheWindowAndLeavesItHidden)
     EXPECT_EQ(w.ComboBox1.Items(), (std::vector<std::string>{"Bleu nuit", "Ardoise"}));
     EXPECT_EQ(w.ComboBox1.ItemIndex(), -1);
     EXPECT_EQ(w.ComboBox1.Text(), "Skin");
-    EXPECT_EQ(::SendMessageA(w.ComboBox1.Handle(), CB_GETITEMHEIGHT, 0, 0), 13);
+    // Its rows are 13 pixels high as designed: the height of a line of its
+    // font (MS Sans Serif, 8 points). Wine sizes a box's rows by its font
+    // whatever it is told, so the rows are compared with what the font in
+    // use measures, not with the designed pixels.
+    EXPECT_EQ(::SendMessageA(w.ComboBox1.Handle(), CB_GETITEMHEIGHT, 0, 0),
+              LineHeightOf(w.ComboBox1.Handle()));
     COMBOBOXINFO info = {};
     info.cbSize = sizeof info;
     ASSERT_TRUE(::GetComboBoxInfo(w.ComboBox1.Handle(), &info));
