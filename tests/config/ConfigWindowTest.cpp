@@ -180,12 +180,10 @@ Colours ColoursOf(win::TForm& form, UINT msg, HWND child) {
 // The height of a line of text in the font that a control was given.
 int LineHeightOf(HWND control) {
     auto font = reinterpret_cast<HGDIOBJ>(::SendMessageA(control, WM_GETFONT, 0, 0));
-    HDC dc = ::GetDC(control);
-    HGDIOBJ old = ::SelectObject(dc, font);
+    win::UniqueWindowDc dc = win::GetDcOf(control);
+    win::UniqueSelection chosen = win::SelectInto(dc.get(), font);
     TEXTMETRICA tm = {};
-    ::GetTextMetricsA(dc, &tm);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(control, dc);
+    ::GetTextMetricsA(dc.get(), &tm);
     return tm.tmHeight;
 }
 
