@@ -170,11 +170,9 @@ struct Colours {
     COLORREF text, back;
 };
 Colours ColoursOf(win::TForm& form, UINT msg, HWND child) {
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    form.Perform(msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child));
-    Colours c{::GetTextColor(dc), ::GetBkColor(dc)};
-    ::DeleteDC(dc);
-    return c;
+    win::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+    form.Perform(msg, reinterpret_cast<WPARAM>(dc.get()), reinterpret_cast<LPARAM>(child));
+    return {::GetTextColor(dc.get()), ::GetBkColor(dc.get())};
 }
 
 // The height of a line of text in the font that a control was given.
@@ -332,15 +330,14 @@ TEST_F(ConfigWindowTest, TheRadioGroupDrawsItsTextInTheColourOfItsFont) {
 
     // Orange (255, 128, 0), give or take the smoothing of the letters' edges.
     auto orangeIn = [](HWND control, RECT r) {
-        HDC dc = ::GetDC(control);
+        win::UniqueWindowDc dc = win::GetDcOf(control);
         int n = 0;
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) {
-                COLORREF c = ::GetPixel(dc, x, y);
+                COLORREF c = ::GetPixel(dc.get(), x, y);
                 n += GetRValue(c) > 200 && GetGValue(c) > 90 && GetGValue(c) < 170 &&
                      GetBValue(c) < 60;
             }
-        ::ReleaseDC(control, dc);
         return n;
     };
     RECT caption = {0, 0, w.RadioGroup1.Width(), 12};

@@ -23,11 +23,10 @@ struct Colours {
 };
 
 Colours ColoursOf(win::TForm& form, UINT msg, HWND child) {
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    LRESULT brush = form.Perform(msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child));
-    Colours c{::GetTextColor(dc), ::GetBkColor(dc), brush != 0};
-    ::DeleteDC(dc);
-    return c;
+    win::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+    LRESULT brush =
+        form.Perform(msg, reinterpret_cast<WPARAM>(dc.get()), reinterpret_cast<LPARAM>(child));
+    return {::GetTextColor(dc.get()), ::GetBkColor(dc.get()), brush != 0};
 }
 
 }  // namespace
