@@ -36,14 +36,27 @@ esac
 #   borderless anyway, so Wine manages them itself;
 # - the labels' font, "Century Gothic", is not on Linux: Wine would draw it
 #   with a wider substitute. URW Gothic (Debian's fonts-urw-base35) is drawn
-#   on the same design with the same widths.
+#   on the same design with the same widths;
+# - none of the system's fonts that the windows name (or that the system's
+#   controls draw with: "MS Shell Dlg" stands for Tahoma, the arrows and
+#   ticks are letters of Marlett) is on Linux either. Unmapped, Wine takes
+#   the first of its own stand-ins that the machine has: DejaVu Sans here,
+#   but Liberation Sans, a smaller face, as soon as another package brings
+#   Debian's fonts-liberation. Each is mapped to DejaVu Sans (installed with
+#   the project), so the windows measure the same on every machine.
+system_fonts=("MS Sans Serif" "Microsoft Sans Serif" "Tahoma" "Arial" "Marlett" "System")
 settings() {
-  [ -f "$prefix/.balayo-settings-2" ] && return 0
+  [ -f "$prefix/.balayo-settings-3" ] && return 0
   WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
     >/dev/null 2>&1 </dev/null
   WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Century Gothic' \
     /d 'URW Gothic' /f >/dev/null 2>&1 </dev/null
-  touch "$prefix/.balayo-settings-2"
+  local font
+  for font in "${system_fonts[@]}"; do
+    WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" \
+      /d 'DejaVu Sans' /f >/dev/null 2>&1 </dev/null
+  done
+  touch "$prefix/.balayo-settings-3"
 }
 
 if [ -f "$prefix/.balayo-ready" ]; then

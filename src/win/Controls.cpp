@@ -93,7 +93,7 @@ void TLabel::Paint(HDC dc) {
         ::FillRect(dc, &r, b.get());
     }
     const bool shrunk = DrawnFont().Height != fontSpec_.Height;
-    HGDIOBJ old = ::SelectObject(dc, shrunk ? drawnFont_.get() : font_.get());
+    UniqueSelection chosen = SelectInto(dc, shrunk ? drawnFont_.get() : font_.get());
     ::SetTextColor(dc, fontSpec_.Color);
     ::SetBkMode(dc, TRANSPARENT);
     UINT align = alignment_ == TAlignment::Center         ? DT_CENTER
@@ -106,7 +106,6 @@ void TLabel::Paint(HDC dc) {
     if (shrunk) format |= DT_SINGLELINE | DT_VCENTER;
     if (!drawnFits_) format |= DT_END_ELLIPSIS;
     ::DrawTextA(dc, caption_.c_str(), static_cast<int>(caption_.size()), &r, format);
-    ::SelectObject(dc, old);
 }
 
 // ---------------------------------------------------------------------------
@@ -249,12 +248,13 @@ void TRadioGroup::SetItems(const std::vector<std::string>& items) {
 
 void TRadioGroup::ArrangeButtons() {
     if (buttons_.empty()) return;
-    HDC dc = ::GetDC(hwnd_);
-    HGDIOBJ old = ::SelectObject(dc, font_ ? static_cast<HGDIOBJ>(font_) : ::GetStockObject(DEFAULT_GUI_FONT));
     TEXTMETRICA tm = {};
-    ::GetTextMetricsA(dc, &tm);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(hwnd_, dc);
+    {
+        UniqueWindowDc dc = GetDcOf(hwnd_);
+        UniqueSelection chosen = SelectInto(
+            dc.get(), font_ ? static_cast<HGDIOBJ>(font_) : ::GetStockObject(DEFAULT_GUI_FONT));
+        ::GetTextMetricsA(dc.get(), &tm);
+    }
     // One column under the caption, the rows sharing the height left.
     const int n = static_cast<int>(buttons_.size());
     const int room = Height() - tm.tmHeight - 5;

@@ -282,32 +282,29 @@ void TForm::PaintTo(HDC dc, const RECT& area) {
         if (!c->Visible()) continue;
         RECT b = c->BoundsRect(), common;
         if (!::IntersectRect(&common, &b, &area)) continue;
-        int saved = ::SaveDC(dc);
+        // Each control draws from its own origin, clipped to its bounds; the
+        // next one finds the DC as the form left it.
+        UniqueSavedDc saved = SaveDcOf(dc);
         ::IntersectClipRect(dc, b.left, b.top, b.right, b.bottom);
         ::OffsetViewportOrgEx(dc, b.left, b.top, nullptr);
         c->Paint(dc);
-        ::RestoreDC(dc, saved);
     }
 }
 
 void TForm::Paint() {
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(Handle(), &ps);
-    const RECT r = ps.rcPaint;
+    UniquePaint paint = BeginPaintOf(Handle());
+    const RECT r = paint.Area();
     const int w = r.right - r.left, h = r.bottom - r.top;
     if (w > 0 && h > 0) {
         // Drawn aside, then copied at once: no flicker as pictures overlap.
-        HDC mem = ::CreateCompatibleDC(dc);
-        UniqueBitmap bmp(::CreateCompatibleBitmap(dc, w, h));
-        HGDIOBJ old = ::SelectObject(mem, bmp.get());
-        ::SetViewportOrgEx(mem, -r.left, -r.top, nullptr);
-        PaintTo(mem, r);
-        ::SetViewportOrgEx(mem, 0, 0, nullptr);
-        ::BitBlt(dc, r.left, r.top, w, h, mem, 0, 0, SRCCOPY);
-        ::SelectObject(mem, old);
-        ::DeleteDC(mem);
+        UniqueMemoryDc mem(::CreateCompatibleDC(paint.get()));
+        UniqueBitmap bmp(::CreateCompatibleBitmap(paint.get(), w, h));
+        UniqueSelection drawing = SelectInto(mem.get(), bmp.get());
+        ::SetViewportOrgEx(mem.get(), -r.left, -r.top, nullptr);
+        PaintTo(mem.get(), r);
+        ::SetViewportOrgEx(mem.get(), 0, 0, nullptr);
+        ::BitBlt(paint.get(), r.left, r.top, w, h, mem.get(), 0, 0, SRCCOPY);
     }
-    ::EndPaint(Handle(), &ps);
 }
 
 LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {

@@ -30,12 +30,10 @@ int FitTextHeight(int height, int minimum, int room, const std::function<int(int
 
 int TextWidth(const TFontSpec& font, const std::string& text) {
     UniqueFont f = CreateFontOf(font);
-    HDC dc = ::GetDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, f.get());
+    UniqueWindowDc screen = GetDcOf(nullptr);
+    UniqueSelection chosen = SelectInto(screen.get(), f.get());
     SIZE size = {};
-    ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(nullptr, dc);
+    ::GetTextExtentPoint32A(screen.get(), text.c_str(), static_cast<int>(text.size()), &size);
     return size.cx;
 }
 
@@ -152,39 +150,34 @@ TBitmapGraphic::TBitmapGraphic(std::string name, int width, int height)
 }
 
 void TBitmapGraphic::Draw(HDC dc, int x, int y, bool transparent) const {
-    HDC src = ::CreateCompatibleDC(dc);
+    UniqueMemoryDc src(::CreateCompatibleDC(dc));
     if (!src) return;
-    HGDIOBJ old = ::SelectObject(src, bitmap_.get());
+    UniqueSelection picture = SelectInto(src.get(), bitmap_.get());
     if (!transparent) {
-        ::BitBlt(dc, x, y, width_, height_, src, 0, 0, SRCCOPY);
+        ::BitBlt(dc, x, y, width_, height_, src.get(), 0, 0, SRCCOPY);
     } else {
         // The colour of the bottom-left pixel is the one seen through.
         const unsigned char* p = bits_ + static_cast<size_t>(height_ - 1) * width_ * 4;
         const COLORREF key = RGB(p[2], p[1], p[0]);
-        HDC maskDc = ::CreateCompatibleDC(dc);
+        UniqueMemoryDc maskDc(::CreateCompatibleDC(dc));
         if (!mask_) {
             mask_.reset(::CreateBitmap(width_, height_, 1, 1, nullptr));
-            HGDIOBJ oldMask = ::SelectObject(maskDc, mask_.get());
-            ::SetBkColor(src, key);
-            ::BitBlt(maskDc, 0, 0, width_, height_, src, 0, 0, SRCCOPY);
-            ::SelectObject(maskDc, oldMask);
+            UniqueSelection making = SelectInto(maskDc.get(), mask_.get());
+            ::SetBkColor(src.get(), key);
+            ::BitBlt(maskDc.get(), 0, 0, width_, height_, src.get(), 0, 0, SRCCOPY);
         }
-        HGDIOBJ oldMask = ::SelectObject(maskDc, mask_.get());
+        UniqueSelection mask = SelectInto(maskDc.get(), mask_.get());
         // dest ^= src; dest &= mask (white keeps it, black clears it);
         // dest ^= src: the key colour leaves the destination as it was, every
         // other pixel becomes the bitmap's.
         COLORREF oldBk = ::SetBkColor(dc, RGB(255, 255, 255));
         COLORREF oldText = ::SetTextColor(dc, RGB(0, 0, 0));
-        ::BitBlt(dc, x, y, width_, height_, src, 0, 0, SRCINVERT);
-        ::BitBlt(dc, x, y, width_, height_, maskDc, 0, 0, SRCAND);
-        ::BitBlt(dc, x, y, width_, height_, src, 0, 0, SRCINVERT);
+        ::BitBlt(dc, x, y, width_, height_, src.get(), 0, 0, SRCINVERT);
+        ::BitBlt(dc, x, y, width_, height_, maskDc.get(), 0, 0, SRCAND);
+        ::BitBlt(dc, x, y, width_, height_, src.get(), 0, 0, SRCINVERT);
         ::SetBkColor(dc, oldBk);
         ::SetTextColor(dc, oldText);
-        ::SelectObject(maskDc, oldMask);
-        ::DeleteDC(maskDc);
     }
-    ::SelectObject(src, old);
-    ::DeleteDC(src);
 }
 
 namespace {
@@ -295,15 +288,16 @@ std::shared_ptr<const TGraphic> DecodeBitmap(const std::string& bytes, const std
 
     auto graphic = std::make_shared<TBitmapGraphic>(name, static_cast<int>(width),
                                                     static_cast<int>(height));
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, graphic->Bitmap());
-    int lines = ::StretchDIBits(dc, 0, 0, static_cast<int>(width), static_cast<int>(height), 0, 0,
-                                static_cast<int>(width), static_cast<int>(height),
+    int lines = 0;
+    {
+        UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+        UniqueSelection target = SelectInto(dc.get(), graphic->Bitmap());
+        lines = ::StretchDIBits(dc.get(), 0, 0, static_cast<int>(width), static_cast<int>(height),
+                                0, 0, static_cast<int>(width), static_cast<int>(height),
                                 bytes.data() + bitsAt,
                                 reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS,
                                 SRCCOPY);
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
+    }
     if (lines == 0 || lines == static_cast<int>(GDI_ERROR)) BadBitmap();
     return graphic;
 }

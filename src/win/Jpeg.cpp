@@ -113,11 +113,9 @@ public:
     int Height() const override { return height_; }
     // A JPEG picture has no transparent colour.
     void Draw(HDC dc, int x, int y, bool) const override {
-        HDC src = ::CreateCompatibleDC(dc);
-        HGDIOBJ old = ::SelectObject(src, bitmap_.get());
-        ::BitBlt(dc, x, y, width_, height_, src, 0, 0, SRCCOPY);
-        ::SelectObject(src, old);
-        ::DeleteDC(src);
+        UniqueMemoryDc src(::CreateCompatibleDC(dc));
+        UniqueSelection picture = SelectInto(src.get(), bitmap_.get());
+        ::BitBlt(dc, x, y, width_, height_, src.get(), 0, 0, SRCCOPY);
     }
 
 private:

@@ -33,22 +33,23 @@ HIMAGELIST MakeCheckImages() {
     HIMAGELIST images = ::ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 2, 0);
     if (!images) return nullptr;
     const COLORREF key = RGB(255, 0, 255);
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
+    UniqueWindowDc screen = GetDcOf(nullptr);
+    UniqueMemoryDc dc(::CreateCompatibleDC(screen.get()));
     for (UINT state : {0u, static_cast<UINT>(DFCS_CHECKED)}) {
-        UniqueBitmap bitmap(::CreateCompatibleBitmap(screen, size, size));
-        HGDIOBJ old = ::SelectObject(dc, bitmap.get());
-        RECT all = {0, 0, size, size};
+        UniqueBitmap bitmap(::CreateCompatibleBitmap(screen.get(), size, size));
         UniqueBrush back(::CreateSolidBrush(key));
-        ::FillRect(dc, &all, back.get());
-        const int box = size - 3;
-        RECT r = {(size - box) / 2, (size - box) / 2, (size - box) / 2 + box, (size - box) / 2 + box};
-        ::DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | state);
-        ::SelectObject(dc, old);
+        {
+            // The picture leaves the DC before the list takes it.
+            UniqueSelection drawing = SelectInto(dc.get(), bitmap.get());
+            RECT all = {0, 0, size, size};
+            ::FillRect(dc.get(), &all, back.get());
+            const int box = size - 3;
+            RECT r = {(size - box) / 2, (size - box) / 2, (size - box) / 2 + box,
+                      (size - box) / 2 + box};
+            ::DrawFrameControl(dc.get(), &r, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | state);
+        }
         ::ImageList_AddMasked(images, bitmap.get(), key);
     }
-    ::DeleteDC(dc);
-    ::ReleaseDC(nullptr, screen);
     return images;
 }
 
@@ -326,6 +327,8 @@ LRESULT TListView::CustomDraw(NMLVCUSTOMDRAW& draw) {
         return OnRowBold ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
     case CDDS_ITEMPREPAINT:
         if (OnRowBold && bold_ && OnRowBold(static_cast<int>(draw.nmcd.dwItemSpec))) {
+            // Not a selection of ours to undo: with CDRF_NEWFONT the list
+            // takes the font for this row and puts its own back after it.
             ::SelectObject(draw.nmcd.hdc, bold_.get());
             return CDRF_NEWFONT;
         }

@@ -107,10 +107,7 @@ int ScreenHeight() {
 }
 
 int ScreenPixelsPerInch() {
-    HDC dc = ::GetDC(nullptr);
-    int ppi = ::GetDeviceCaps(dc, LOGPIXELSY);
-    ::ReleaseDC(nullptr, dc);
-    return ppi;
+    return ::GetDeviceCaps(GetDcOf(nullptr).get(), LOGPIXELSY);
 }
 
 int ScaleToResolution(int designed, int pixelsPerInch) {

@@ -5,6 +5,7 @@
 #include "support/WindowTest.h"
 #include "win/App.h"
 #include "win/Errors.h"
+#include "win/Handle.h"
 
 #include <gtest/gtest.h>
 
@@ -210,15 +211,13 @@ TEST_F(MainWindowTest, ASkinThatFailsAtCreationLeavesTheWindowAsDesignedUntilThe
     EXPECT_FALSE(form->ImgBtn1.Pic().Empty());
     // Wherever no picture is, the window shows the skin's plain colour.
     EXPECT_EQ(form->Color(), RGB(10, 20, 30));
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    win::UniqueBitmap bmp(::CreateCompatibleBitmap(screen, 395, 392));
-    ::ReleaseDC(nullptr, screen);
-    HGDIOBJ old = ::SelectObject(dc, bmp.get());
-    form->Perform(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    EXPECT_EQ(::GetPixel(dc, 200, 380), RGB(10, 20, 30));
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
+    {
+        win::UniqueBitmap bmp(::CreateCompatibleBitmap(win::GetDcOf(nullptr).get(), 395, 392));
+        win::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+        win::UniqueSelection printed = win::SelectInto(dc.get(), bmp.get());
+        form->Perform(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
+        EXPECT_EQ(::GetPixel(dc.get(), 200, 380), RGB(10, 20, 30));
+    }
 
     DuringTraceSteps = nullptr;
     form->OnShow = [this] {

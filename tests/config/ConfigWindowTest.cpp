@@ -170,11 +170,19 @@ struct Colours {
     COLORREF text, back;
 };
 Colours ColoursOf(win::TForm& form, UINT msg, HWND child) {
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    form.Perform(msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child));
-    Colours c{::GetTextColor(dc), ::GetBkColor(dc)};
-    ::DeleteDC(dc);
-    return c;
+    win::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+    form.Perform(msg, reinterpret_cast<WPARAM>(dc.get()), reinterpret_cast<LPARAM>(child));
+    return {::GetTextColor(dc.get()), ::GetBkColor(dc.get())};
+}
+
+// The height of a line of text in the font that a control was given.
+int LineHeightOf(HWND control) {
+    auto font = reinterpret_cast<HGDIOBJ>(::SendMessageA(control, WM_GETFONT, 0, 0));
+    win::UniqueWindowDc dc = win::GetDcOf(control);
+    win::UniqueSelection chosen = win::SelectInto(dc.get(), font);
+    TEXTMETRICA tm = {};
+    ::GetTextMetricsA(dc.get(), &tm);
+    return tm.tmHeight;
 }
 
 std::string TextOf(HWND hwnd) {
@@ -272,7 +280,12 @@ TEST_F(ConfigWindowTest, CreationPlacesShapesAndFillsTheWindowAndLeavesItHidden)
     EXPECT_EQ(w.ComboBox1.Items(), (std::vector<std::string>{"Bleu nuit", "Ardoise"}));
     EXPECT_EQ(w.ComboBox1.ItemIndex(), -1);
     EXPECT_EQ(w.ComboBox1.Text(), "Skin");
-    EXPECT_EQ(::SendMessageA(w.ComboBox1.Handle(), CB_GETITEMHEIGHT, 0, 0), 13);
+    // Its rows are 13 pixels high as designed: the height of a line of its
+    // font (MS Sans Serif, 8 points). Wine sizes a box's rows by its font
+    // whatever it is told, so the rows are compared with what the font in
+    // use measures, not with the designed pixels.
+    EXPECT_EQ(::SendMessageA(w.ComboBox1.Handle(), CB_GETITEMHEIGHT, 0, 0),
+              LineHeightOf(w.ComboBox1.Handle()));
     COMBOBOXINFO info = {};
     info.cbSize = sizeof info;
     ASSERT_TRUE(::GetComboBoxInfo(w.ComboBox1.Handle(), &info));
@@ -317,15 +330,14 @@ TEST_F(ConfigWindowTest, TheRadioGroupDrawsItsTextInTheColourOfItsFont) {
 
     // Orange (255, 128, 0), give or take the smoothing of the letters' edges.
     auto orangeIn = [](HWND control, RECT r) {
-        HDC dc = ::GetDC(control);
+        win::UniqueWindowDc dc = win::GetDcOf(control);
         int n = 0;
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) {
-                COLORREF c = ::GetPixel(dc, x, y);
+                COLORREF c = ::GetPixel(dc.get(), x, y);
                 n += GetRValue(c) > 200 && GetGValue(c) > 90 && GetGValue(c) < 170 &&
                      GetBValue(c) < 60;
             }
-        ::ReleaseDC(control, dc);
         return n;
     };
     RECT caption = {0, 0, w.RadioGroup1.Width(), 12};

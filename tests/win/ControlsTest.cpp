@@ -23,11 +23,10 @@ struct Colours {
 };
 
 Colours ColoursOf(win::TForm& form, UINT msg, HWND child) {
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    LRESULT brush = form.Perform(msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(child));
-    Colours c{::GetTextColor(dc), ::GetBkColor(dc), brush != 0};
-    ::DeleteDC(dc);
-    return c;
+    win::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+    LRESULT brush =
+        form.Perform(msg, reinterpret_cast<WPARAM>(dc.get()), reinterpret_cast<LPARAM>(child));
+    return {::GetTextColor(dc.get()), ::GetBkColor(dc.get()), brush != 0};
 }
 
 }  // namespace
@@ -59,21 +58,23 @@ TEST_F(ControlsTest, ALabelShrinksATextTooWideForItAndKeepsItsFontOtherwise) {
     font.Height = -15;
     font.Bold = true;
     label.SetFont(font);
+    // Whether a text needs a smaller font is what the font in use measures,
+    // not what the designed font would: the cases are a short text, one a
+    // little too wide and one far too wide for the smallest height.
     struct {
         const char* text;
-        bool shrunk;
         bool fits;
     } cases[] = {
-        {"0 ko", false, true},
-        {"Suppression de l'historique des documents", true, true},
-        {"Un texte bien trop long pour tenir dans une si petite étiquette, même en petit", true,
-         false},
+        {"0 ko", true},
+        {"Suppression de l'historique des documents", true},
+        {"Un texte bien trop long pour tenir dans une si petite étiquette, même en petit", false},
     };
+    ASSERT_GT(win::TextWidth(font, cases[1].text), label.Width()) << "no case needs shrinking";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         label.SetCaption(c.text);
         const win::TFontSpec& drawn = label.DrawnFont();
-        EXPECT_EQ(drawn.Height != font.Height, c.shrunk);
+        EXPECT_EQ(drawn.Height != font.Height, win::TextWidth(font, c.text) > label.Width());
         EXPECT_GE(-drawn.Height, win::MinimumTextHeight());
         EXPECT_EQ(win::TextWidth(drawn, c.text) <= label.Width(), c.fits);
         EXPECT_EQ(drawn.Name, font.Name);

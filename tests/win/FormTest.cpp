@@ -3,6 +3,7 @@
 #include "win/App.h"
 #include "win/Controls.h"
 #include "win/Errors.h"
+#include "win/Handle.h"
 
 #include <gtest/gtest.h>
 
@@ -277,11 +278,10 @@ TEST_F(FormTest, TransparentLabelsShowWhatLiesUnderThem) {
     f.Color = RGB(0, 255, 0);
     text.SetFont(f);
 
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    win::UniqueBitmap bmp(::CreateCompatibleBitmap(screen, 100, 40));
-    ::ReleaseDC(nullptr, screen);
-    HGDIOBJ old = ::SelectObject(dc, bmp.get());
+    win::UniqueBitmap bmp(::CreateCompatibleBitmap(win::GetDcOf(nullptr).get(), 100, 40));
+    win::UniqueMemoryDc mem(::CreateCompatibleDC(nullptr));
+    win::UniqueSelection printed = win::SelectInto(mem.get(), bmp.get());
+    HDC dc = mem.get();
     form.Perform(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
     EXPECT_EQ(::GetPixel(dc, 10, 5), RGB(0, 0, 255));
     EXPECT_EQ(::GetPixel(dc, 60, 5), RGB(255, 0, 0));
@@ -294,8 +294,6 @@ TEST_F(FormTest, TransparentLabelsShowWhatLiesUnderThem) {
         }
     EXPECT_GT(green, 20);  // the text
     EXPECT_GT(blue, 20);   // the picture around it, left of the red label
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
 }
 
 TEST_F(FormTest, AnotherCopysRequestToComeForwardReachesTheApplication) {

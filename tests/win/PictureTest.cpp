@@ -23,17 +23,13 @@ public:
         void* bits = nullptr;
         bmp_.reset(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
         bits_ = static_cast<unsigned char*>(bits);
-        dc_ = ::CreateCompatibleDC(nullptr);
-        old_ = ::SelectObject(dc_, bmp_.get());
+        dc_.reset(::CreateCompatibleDC(nullptr));
+        selected_ = win::SelectInto(dc_.get(), bmp_.get());
         win::UniqueBrush b(::CreateSolidBrush(fill));
         RECT r = {0, 0, w, h};
-        ::FillRect(dc_, &r, b.get());
+        ::FillRect(dc_.get(), &r, b.get());
     }
-    ~Canvas() {
-        ::SelectObject(dc_, old_);
-        ::DeleteDC(dc_);
-    }
-    HDC dc() const { return dc_; }
+    HDC dc() const { return dc_.get(); }
     COLORREF At(int x, int y) const {
         ::GdiFlush();
         const unsigned char* p = bits_ + (static_cast<size_t>(y) * w_ + x) * 4;
@@ -44,8 +40,10 @@ private:
     int w_, h_;
     win::UniqueBitmap bmp_;
     unsigned char* bits_ = nullptr;
-    HDC dc_;
-    HGDIOBJ old_;
+    // Ended in this order: the bitmap leaves the DC, the DC goes, then the
+    // bitmap.
+    win::UniqueMemoryDc dc_;
+    win::UniqueSelection selected_;
 };
 
 std::string Cut(const std::string& bytes, double part) {
