@@ -98,6 +98,10 @@ int TUnattended::Auto() {
         return kExitNotAllRemoved;
     }
     if (!run.JournalError.empty()) Tell(run.JournalError);
+    if (run.QuitRequested()) {
+        Tell("Le nettoyage a été interrompu : Balayo a été prié de se fermer (voir le journal).");
+        return kExitNotAllRemoved;
+    }
     if (run.NotRemovedCount > 0) {
         Tell(std::to_string(run.NotRemovedCount) +
              (run.NotRemovedCount > 1 ? " fichiers n'ont pas pu être effacés"

@@ -14,7 +14,8 @@
 // Exit codes: 0 done; 1 could not start (no options saved yet, another copy
 // running, a keep-list that cannot be read, a file that cannot be written),
 // with a French message on the standard error when there is one; 2 (auto)
-// some files could not be removed, or the run was cut short by an error.
+// some files could not be removed, or the run was cut short (by an error,
+// or by the request to quit that the installer sends).
 #include "components/TrayIcon.h"
 
 #include <functional>

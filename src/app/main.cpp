@@ -63,7 +63,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     InitWinInetBinding();
 
     if (unattended) {
-        win::Application().Title = "Balayo 2001";
+        win::TApplication& app = win::Application();
+        app.Title = "Balayo 2001";
+        if (!preview) {
+            // A run without the window still answers the installer's request
+            // to quit: its hidden application window receives it, and the
+            // run's own pump ends the run as a quit from the window would.
+            app.Initialize();
+            app.QuitRequestMessage = ::RegisterWindowMessageA(kQuitRequest);
+            app.OnQuitRequest = [] { win::Application().Terminated = true; };
+        }
         TUnattended run;
         return preview ? run.Apercu(command.File, command.Replace) : run.Auto();
     }
