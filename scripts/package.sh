@@ -15,18 +15,9 @@ build=${BALAYO_BUILD:-$root/build}
 dist=${BALAYO_DIST:-$root/dist}
 
 # unzip: the packages' test reads the archive back with it.
-need_pkgs=(nsis zip unzip)
-missing=()
-for p in "${need_pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-SUDO=""
-if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "package: installing ${missing[*]}"
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+# shellcheck source=apt-need.sh
+source "$root/scripts/apt-need.sh"
+apt_need package nsis zip unzip
 
 BALAYO_BUILD=$build "$root/scripts/build.sh"
 

@@ -3,26 +3,14 @@
 # A second run installs nothing and returns quickly.
 set -euo pipefail
 
-need_pkgs=(g++-mingw-w64-i686 mingw-w64-tools wine wine32:i386 wine64 xvfb xauth
-           cmake make dpkg-dev googletest imagemagick fonts-dejavu-core fonts-urw-base35
-           liblnk-utils xdotool file icoutils libxml2-utils)
-
-missing=()
-for p in "${need_pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+# shellcheck source=apt-need.sh
+source "$(dirname "$0")/apt-need.sh"
+apt_need setup g++-mingw-w64-i686 mingw-w64-tools wine wine32:i386 wine64 xvfb xauth \
+  cmake make dpkg-dev googletest imagemagick fonts-dejavu-core fonts-urw-base35 \
+  liblnk-utils xdotool file icoutils libxml2-utils
 
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
-
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${missing[*]}"
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $SUDO dpkg --add-architecture i386
-  fi
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
 
 # The source of libjpeg-turbo comes from Debian's deb-src entries.
 if ! apt-cache showsrc libjpeg-turbo >/dev/null 2>&1 || [ -z "$(apt-cache showsrc libjpeg-turbo 2>/dev/null)" ]; then

@@ -14,18 +14,6 @@ namespace {
 
 const char kCanary[] = "the canary's own bytes";
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return out;
-}
-
 // The second and third fields of a journal line ("début", "suite").
 std::string What(const std::string& line) {
     const size_t a = line.find('\t');
@@ -117,13 +105,13 @@ TEST(Journal, PastItsSizeInARunTheNewJournalBeginsBySayingItGoesOn) {
         // The older part: what was there, this run's first lines, up to the size.
         const std::string older = test::ReadAll(dir / "balayo.1.log");
         ASSERT_EQ(older.substr(0, old.size()), old);
-        const std::vector<std::string> before = Lines(older.substr(old.size()));
+        const std::vector<std::string> before = test::Lines(older.substr(old.size()));
         ASSERT_FALSE(before.empty());
         EXPECT_EQ(What(before.front()), Utf8("début\tessai"));
         EXPECT_GE(static_cast<int64_t>(older.size()), TJournal::kRotateBytes);
 
         // The new one: the line that says so first, then the rest of the run.
-        const std::vector<std::string> after = Lines(test::ReadAll(log));
+        const std::vector<std::string> after = test::Lines(test::ReadAll(log));
         ASSERT_GE(after.size(), 2u);
         EXPECT_EQ(What(after.front()), Utf8("début\tsuite"));
         EXPECT_EQ(What(after.back()).substr(0, 4), "fin\t");
@@ -169,7 +157,7 @@ TEST(Journal, ARenewalThatCannotBeDoneGoesOnInTheSameFileAndSaysSoOnce) {
         // Every line of the run, after what was there.
         const std::string text = test::ReadAll(log);
         ASSERT_EQ(text.substr(0, old.size()), old);
-        const std::vector<std::string> lines = Lines(text.substr(old.size()));
+        const std::vector<std::string> lines = test::Lines(text.substr(old.size()));
         ASSERT_EQ(lines.size(), 202u);
         EXPECT_EQ(What(lines.front()), Utf8("début\tessai"));
         EXPECT_EQ(What(lines.back()).substr(0, 4), "fin\t");
@@ -183,7 +171,7 @@ TEST(Journal, ARenewalThatCannotBeDoneGoesOnInTheSameFileAndSaysSoOnce) {
             next.End(0, 0, 0);
             EXPECT_TRUE(next.Error().empty()) << next.Error();
             EXPECT_EQ(test::ReadAll(dir / "balayo.1.log"), text);
-            EXPECT_EQ(Lines(test::ReadAll(log)).size(), 2u);
+            EXPECT_EQ(test::Lines(test::ReadAll(log)).size(), 2u);
         }
     }
 }

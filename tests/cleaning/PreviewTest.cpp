@@ -17,18 +17,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return out;
-}
-
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> out;
     size_t start = 0;
@@ -80,7 +68,7 @@ struct Fixture {
     }
     void Options(const std::string& body) { test::WriteAll(dir / "options.ini", body); }
     void Keep(const std::string& utf8) { test::WriteAll(dir / "garder.txt", utf8); }
-    std::vector<std::string> Journal() { return Lines(test::ReadAll(dir / "balayo.log")); }
+    std::vector<std::string> Journal() { return test::Lines(test::ReadAll(dir / "balayo.log")); }
 
     // What a journal says was removed or moved, as "C:\...\name".
     std::set<std::string> Gone() {

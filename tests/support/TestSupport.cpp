@@ -119,6 +119,18 @@ void WriteAll(const std::string& path, const std::string& bytes) {
     ::WriteFile(f.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return out;
+}
+
 std::vector<ShownBox>& ShownBoxes() {
     static std::vector<ShownBox> boxes;
     return boxes;

@@ -40,6 +40,8 @@ void MakeFolder(const std::string& path, DWORD attributes = 0);
 bool Exists(const std::string& path);
 std::string ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::string& bytes);
+// The lines of a text whose lines end with CR LF (a journal, a saved list).
+std::vector<std::string> Lines(const std::string& text);
 
 // Message boxes shown while a test runs, oldest first.
 struct ShownBox {
