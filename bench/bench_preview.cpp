@@ -14,6 +14,7 @@
 // does during a real preview; no file is made or removed.
 #include "app/MainForm.h"
 #include "app/PreviewWindow.h"
+#include "support/Steps.h"
 #include "win/App.h"
 #include "win/Files.h"
 #include "win/Win.h"
@@ -107,12 +108,12 @@ int main(int argc, char** argv) {
         const bool each = round == 3;
         form.FillIntervalMs = each ? 0 : 100;
         double fill = 0, whole = 0;
-        run.OnTraceSteps = [&](TCleaningRun& r) {
+        test::OnlyWalkSteps(run, [&] {
             const double t0 = Now();
             for (size_t at = 0; at < kLines; at += kBatch) {
                 AddLines(form.List, at, std::min(at + kBatch, kLines));
                 const double t = Now();
-                r.OnPreviewProgress();
+                run.OnPreviewProgress();
                 Paint(form.Handle());
                 if (each) {
                     everyReport.push_back(Now() - t);
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
             }
             fill = Now() - t0;
             whole = Now();
-        };
+        });
         form.ShowPreview();
         Paint(form.Handle());
         if (each) break;

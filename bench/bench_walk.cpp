@@ -14,6 +14,7 @@
 // and, before them, "keep20000/keep10 <ratio>": a sweep of 50,000 files with
 // a keep-list of 20,000 lines against the same run with 10 lines.
 #include "cleaning/CleaningRun.h"
+#include "support/Steps.h"
 #include "components/Scrute.h"
 #include "options/OptionsFile.h"
 #include "win/App.h"
@@ -277,7 +278,7 @@ double RunAgainstRaw(const Tree& tree, const std::wstring& cache, int cacheFiles
             TCleaningRun run;
             run.OptionsPath = options;
             run.SweepRoot = win::Narrow(tree.root);
-            run.OnTraceSteps = nullptr;
+            test::OnlyWalkSteps(run);
             run.OnTextsChanged = [&] {
                 window.step.SetCaption(run.StepText());
                 window.count.SetCaption(run.CountText());
@@ -365,7 +366,7 @@ double KeepListCost(const Tree& tree, int rounds) {
             run.OptionsPath = options;
             run.KeepListPath = keepPath;
             run.SweepRoot = win::Narrow(tree.root);
-            run.OnTraceSteps = nullptr;
+            test::OnlyWalkSteps(run);
             run.Options.OptionsConfirmed = true;
             const double t0 = Now();
             run.RunCleaning();

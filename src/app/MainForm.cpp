@@ -286,7 +286,7 @@ void TForm1::ImgBtn2MouseDown(win::TWMMouse&) {
 }
 
 void TForm1::ImgBtn3MouseDown(win::TWMMouse&) {
-    CleaningRun.StopCommand();
+    CleaningRun.RequestStop(TStopKind::Walks);
 }
 
 void TForm1::ImgBtn4MouseDown(win::TWMMouse&) {
@@ -297,7 +297,7 @@ void TForm1::Quit() {
     // A run under way ends its walks; the window is only asked to close,
     // which ends the message loop once the run has returned. It is destroyed
     // after that, never while the run's handler is still on the stack.
-    CleaningRun.QuitCommand();
+    CleaningRun.RequestStop(TStopKind::Everything);
     Close();
 }
 

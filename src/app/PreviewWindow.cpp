@@ -425,7 +425,7 @@ void TFormApercu::RunPreview() {
         LabelEtape.SetCaption("L'aperçu s'est arrêté sur une erreur.");
         throw win::Exception("L'aperçu s'est arrêté : " + WhyText(e));
     }
-    LabelEtape.SetCaption(run.QuitRequested() || run.StopRequested
+    LabelEtape.SetCaption(run.QuitRequested() || run.StopRequested()
                               ? "Aperçu arrêté : la liste est incomplète."
                               : "Aperçu terminé : voici ce qu'un nettoyage effacerait.");
 }
@@ -655,7 +655,7 @@ void TFormApercu::RemoveLines(const std::vector<bool>& out) {
 // The tab "Aperçu"'s buttons
 
 void TFormApercu::ButtonArreterClick() {
-    if (previewing_) MainForm.CleaningRun.StopCommand();
+    if (previewing_) MainForm.CleaningRun.RequestStop(TStopKind::Walks);
 }
 
 void TFormApercu::ButtonNettoyerClick() {
@@ -763,7 +763,7 @@ void TFormApercu::ButtonEnregistrerClick() {
 
 void TFormApercu::ButtonFermerClick() {
     // A preview under way ends: the window shows nothing more.
-    if (previewing_) MainForm.CleaningRun.StopCommand();
+    if (previewing_) MainForm.CleaningRun.RequestStop(TStopKind::Walks);
     if (Visible()) RememberSize();
     Hide();
 }

@@ -68,10 +68,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         if (!preview) {
             // A run without the window still answers the installer's request
             // to quit: its hidden application window receives it, and the
-            // run's own pump ends the run as a quit from the window would.
+            // end of the loop ends the run as a quit from the window would.
             app.Initialize();
             app.QuitRequestMessage = ::RegisterWindowMessageA(kQuitRequest);
-            app.OnQuitRequest = [] { win::Application().Terminated = true; };
+            app.OnQuitRequest = [] { win::Application().EndLoop(); };
         }
         TUnattended run;
         return preview ? run.Apercu(command.File, command.Replace) : run.Auto();

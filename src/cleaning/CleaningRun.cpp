@@ -1,6 +1,5 @@
 #include "cleaning/CleaningRun.h"
 
-#include "cleaning/Traces.h"
 #include "win/App.h"
 #include "win/Errors.h"
 #include "win/Files.h"
@@ -8,22 +7,9 @@
 #include "win/Strings.h"
 #include "win/Win.h"
 
-
-const std::array<const char*, 5> TCleaningRun::StepCaptions = {
-    "Suppression du cache Internet Explorer",
-    "Suppression de l'historique des URL",
-    "Suppression de l'historique des documents",
-    "Suppression des cookies",
-    "Suppression des fichiers temporaires",
-};
-
 std::string SizeTextOf(int64_t bytes) {
     return std::to_string(bytes / 1024) + " ko";
 }
-
-// {3C374A40-BAE4-11CF-BF7D-00AA006946EE}: the system's URL history object.
-static const CLSID kCLSID_CUrlHistory = {
-    0x3C374A40, 0xBAE4, 0x11CF, {0xBF, 0x7D, 0x00, 0xAA, 0x00, 0x69, 0x46, 0xEE}};
 
 TCleaningRun::TCleaningRun() : OptionsPath(OptionsFilePath()), Options(CleanOptions) {
     ScruteDossier1.Dossier = "c:\\";
@@ -33,16 +19,9 @@ TCleaningRun::TCleaningRun() : OptionsPath(OptionsFilePath()), Options(CleanOpti
     ScruteDossier1.OnFichier = [this](TScruteDossier* sender, const std::string& nom) {
         ScruteDossier1Fichier(sender, nom);
     };
+    ScruteDossier1.Token = &FStop;
     IECache1.SetFilterOptions(kDefaultFilterOptions);
     IECache1.SearchPattern = spAll;
-    // The run's own pump: when the message loop has been told to end (a
-    // close message, the end of the session, a quit message from anywhere)
-    // the run ends with it.
-    ScruteDossier1.ProcessMessages = [this] {
-        win::Application().ProcessMessages();
-        if (win::Application().Terminated) QuitCommand();
-    };
-    OnTraceSteps = RunTraceSteps;
     ScruteDossier1.KeepsFile = [this](const std::wstring& path, std::wstring_view name) {
         return FKeepList.KeepsFile(path, name);
     };
@@ -50,18 +29,33 @@ TCleaningRun::TCleaningRun() : OptionsPath(OptionsFilePath()), Options(CleanOpti
         return FKeepList.KeepsFolder(folder);
     };
     MoveToRecycleBin = RemoveFolderW;
-    CreateHistoryStore = [](IUrlHistoryStg2** store) {
-        return ::CoCreateInstance(kCLSID_CUrlHistory, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_IUrlHistoryStg2, reinterpret_cast<void**>(store));
-    };
 }
 
-void TCleaningRun::ClearHistoryStore() {
-    win::ComPtr<IUrlHistoryStg2> store;
-    win::OleCheck(CreateHistoryStore(reinterpret_cast<IUrlHistoryStg2**>(store.put_void())));
-    HistoryStore = std::move(store);
-    HistoryStore->ClearHistory();  // what it answers changes nothing for the run
+void TCleaningRun::RequestStop(TStopKind kind) {
+    FStop.Request(kind);
 }
+
+namespace {
+
+// While a run goes on, the end of the message loop (a quit message that its
+// pump came upon, the end of the session) ends it as a quit does.
+class TEndsWithTheLoop {
+public:
+    explicit TEndsWithTheLoop(TCleaningRun& run) : before_(win::Application().OnEnding) {
+        win::Application().OnEnding = [&run, before = before_] {
+            run.RequestStop(TStopKind::Everything);
+            if (before) before();
+        };
+    }
+    ~TEndsWithTheLoop() { win::Application().OnEnding = before_; }
+    TEndsWithTheLoop(const TEndsWithTheLoop&) = delete;
+    TEndsWithTheLoop& operator=(const TEndsWithTheLoop&) = delete;
+
+private:
+    std::function<void()> before_;
+};
+
+}  // namespace
 
 void TCleaningRun::SetStepText(const std::string& text) {
     FStepText = text;
@@ -91,12 +85,8 @@ TFolderTarget TCleaningRun::Resolve(const std::string& folder) const {
     return ResolveFolderTarget(folder, FProtected);
 }
 
-bool TCleaningRun::WalksEnded() const {
-    return FQuitRequested || StopRequested;
-}
-
 bool TCleaningRun::Walk(const std::string& folder, const std::string& pattern) {
-    if (WalksEnded() || folder.empty()) return false;
+    if (FStop.WalksEnded() || folder.empty()) return false;
     // The place checked is the place walked: the walker gets the resolved
     // folder itself, and walks it only if it is still that folder.
     const TFolderTarget target = Resolve(folder);
@@ -113,10 +103,29 @@ bool TCleaningRun::Walk(const std::string& folder, const std::string& pattern) {
     return true;
 }
 
+void TCleaningRun::WalkWith(const std::wstring& resolved, const std::string& display,
+                            const std::vector<std::string>& patterns) {
+    if (FStop.WalksEnded() || patterns.empty()) return;
+    FStepWalked = true;
+    ScruteDossier1.Dossier = display;
+    ScruteDossier1.Filtre = patterns.front();
+    ScruteDossier1.Filtres = patterns;
+    ScruteDossier1.SousDossier = true;
+    ScruteDossier1.ExecuteIn(resolved);
+    ScruteDossier1.Filtres.clear();
+    ShowCounters();
+}
+
 void TCleaningRun::ReadOptions() {
     std::string error;
     if (!OptionsFileReadable(OptionsPath, &error)) throw EOptionsError(error);
-    ReadOptionsFile(Options, OptionsPath);
+    // The run's own copy; the program-wide options show what it read, and
+    // keep whether they were confirmed.
+    FOptions = TCleanOptions();
+    ReadOptionsFile(FOptions, OptionsPath);
+    const bool confirmed = Options.OptionsConfirmed;
+    Options = FOptions;
+    Options.OptionsConfirmed = confirmed;
 }
 
 void TCleaningRun::LoadKeepList() {
@@ -143,13 +152,26 @@ void TCleaningRun::JournalIgnoredLines(TJournal& journal) const {
     for (const std::string& line : FKeepList.Ignored()) journal.Ignored(file, line);
 }
 
+// What every run, preview and selection starts with: no stop, no counts.
+void TCleaningRun::Start() {
+    FStop.Reset();
+    FileCount = 0;
+    TotalSize = 0;
+    NotRemovedCount = 0;
+    ChangedCount = 0;
+}
+
+TStepPlaces TCleaningRun::Places() {
+    return TStepPlaces{SweepRoot, IECache1, HistoryStore};
+}
+
 void TCleaningRun::RunCleaning() {
     if (FRunning) return;
     FRunning = true;
     auto done = win::MakeScopeExit([this] { FRunning = false; });
+    TEndsWithTheLoop tie(*this);
 
-    StopRequested = false;
-    FQuitRequested = false;
+    Start();
     FCountText = "0";
     FSizeText = "0 ko";
     if (OnTextsChanged) OnTextsChanged();
@@ -159,9 +181,6 @@ void TCleaningRun::RunCleaning() {
         return;
     }
     ReadOptions();
-    FileCount = 0;
-    TotalSize = 0;
-    NotRemovedCount = 0;
     JournalError.clear();
     // A run never goes on without the user's exclusions.
     LoadKeepList();
@@ -173,10 +192,9 @@ void TCleaningRun::RunCleaning() {
     FJournal = &journal;
     auto unhook = win::MakeScopeExit([this] { FJournal = nullptr; });
     Perform();
-    EndStep();
     journal.End(FileCount, TotalSize, static_cast<double>(::GetTickCount64() - start) / 1000.0);
     JournalError = journal.Error();
-    if (FQuitRequested) return;
+    if (FStop.QuitRequested()) return;
     SetStepText("Fichiers effacés !");
 }
 
@@ -184,19 +202,15 @@ void TCleaningRun::RunPreview(TPreviewList& list) {
     if (FRunning) return;
     FRunning = true;
     auto done = win::MakeScopeExit([this] { FRunning = false; });
+    TEndsWithTheLoop tie(*this);
     list.Clear();
-    StopRequested = false;
-    FQuitRequested = false;
+    Start();
     ReadOptions();
-    FileCount = 0;
-    TotalSize = 0;
-    NotRemovedCount = 0;
     LoadKeepList();
     FPreview = &list;
     auto unhook = win::MakeScopeExit([this] { FPreview = nullptr; });
     FLastPreviewTick = ::GetTickCount();
     Perform();
-    FStepName.clear();
     PreviewProgress(true);
 }
 
@@ -205,57 +219,25 @@ void TCleaningRun::Perform() {
     // What is protected is looked up anew for every run.
     FProtected = TProtectedFolders();
     FStepName.clear();
-    FClaimed.clear();
-
-    // Folder targets. A value that is not a full local path, or that leads
-    // to a drive root or a folder of the system, is never emptied, whatever
-    // the file says. After a stop, a walk could remove nothing: none is made.
-    const std::string* folders[5] = {&Options.Cache, &Options.History, &Options.Recent,
-                                     &Options.Cookies, &Options.Temp};
-    for (int i = 0; i < 5 && !WalksEnded(); ++i) {
-        const std::string folder = *folders[i];
-        if (folder.empty()) continue;
-        SetStepText(StepCaptions[i]);
-        BeginStep(StepCaptions[i]);
-        Walk(folder, "*.*");
+    auto release = win::MakeScopeExit([this] {
+        std::unordered_set<std::wstring>().swap(FClaimed);  // what the walks held, given back
+        FStepName.clear();
+    });
+    TStepList steps = MakeSteps(FOptions, Places());
+    if (OnStepsMade) OnStepsMade(steps);
+    for (const std::unique_ptr<TStep>& step : steps) {
+        // After a quit nothing more is done; after a stop a walk could
+        // remove nothing: none is made.
+        if (FStop.QuitRequested()) break;
+        if (step->WalkStep() && FStop.WalksEnded()) continue;
+        const std::string text = step->Text();
+        if (!text.empty()) SetStepText(text);
+        BeginStep(step->Name());
+        if (FPreview)
+            step->Preview(*this);
+        else
+            step->Clean(*this);
     }
-
-    // Pattern sweep: one walk of the drive for every slot at once; a file
-    // that two slots match is removed once. A hand-edited slot with a folder
-    // part, or one that matches every file, is not searched. The drive's
-    // root is the one place where a root is walked.
-    std::vector<std::string> patterns;
-    for (int n = 1; n <= kPatternSlots; ++n)
-        if (IsSafePattern(Options.Patterns[n])) patterns.push_back(Options.Patterns[n]);
-    PatternIndex = 1;
-    if (!patterns.empty() && !WalksEnded()) {
-        SetStepText(SweepStepText(patterns));
-        std::string name = "Recherche des fichiers ";
-        for (size_t i = 0; i < patterns.size(); ++i) name += (i ? ";" : "") + patterns[i];
-        BeginStep(name);
-        const std::wstring sweepRoot = CanonicalFolder(win::Widen(SweepRoot));
-        if (!sweepRoot.empty()) {
-            FStepWalked = true;
-            ScruteDossier1.Dossier = SweepRoot;
-            ScruteDossier1.Filtre = patterns.front();
-            ScruteDossier1.Filtres = patterns;
-            ScruteDossier1.SousDossier = true;
-            ScruteDossier1.ExecuteIn(sweepRoot);
-            ScruteDossier1.Filtres.clear();
-            ShowCounters();
-        }
-    }
-    PatternIndex = 21;
-
-    // Registry backup cabinets.
-    if (!Options.Sbdr.empty() && !WalksEnded()) {
-        BeginStep(kStepSbdr);
-        Walk(Options.Sbdr, "*.cab");
-    }
-
-    std::unordered_set<std::wstring>().swap(FClaimed);  // what the walks held, given back
-    if (FQuitRequested) return;
-    if (OnTraceSteps) OnTraceSteps(*this);
     EndStep();
 }
 
@@ -273,18 +255,15 @@ void TCleaningRun::EndStep() {
     FStepWalked = false;
 }
 
-void TCleaningRun::TraceStep(const std::string& step, TTraceStep trace, int64_t count,
-                             const std::wstring& text) {
-    BeginStep(step);
+void TCleaningRun::Cleared(TTraceStep trace, int64_t count, const std::wstring& text) {
     if (FPreview) {
-        Record(TPreviewKind::Trace, step, std::wstring(), text, count, trace);
+        Record(TPreviewKind::Trace, std::wstring(), text, count, trace);
         return;
     }
-    if (FJournal) FJournal->Step(step, 0, count);
+    if (FJournal) FJournal->Step(FStepName, 0, count);
 }
 
-void TCleaningRun::FolderStep(const std::wstring& path, int64_t bytes, uint64_t content) {
-    BeginStep(kStepTempFolders);
+void TCleaningRun::Folder(const std::wstring& path, int64_t bytes, uint64_t content) {
     if (FPreview) {
         // What the folder holds that the preview already lists (the
         // temporary folder's own walk goes through it first) is not counted
@@ -298,18 +277,18 @@ void TCleaningRun::FolderStep(const std::wstring& path, int64_t bytes, uint64_t 
                 bytes -= l.Size;
                 content -= EntryDigest(l.Path, l.Size, l.WriteTime, false);
             }
-        Record(TPreviewKind::Folder, kStepTempFolders, path, win::WithoutLongPrefix(path), bytes);
+        Record(TPreviewKind::Folder, path, win::WithoutLongPrefix(path), bytes);
         FPreview->Lines.back().Content = content;
         return;
     }
     if (MoveToRecycleBin && MoveToRecycleBin(path) && FJournal) FJournal->Moved(path, bytes);
 }
 
-void TCleaningRun::Record(TPreviewKind kind, const std::string& step, const std::wstring& path,
-                          const std::wstring& text, int64_t size, TTraceStep trace) {
+void TCleaningRun::Record(TPreviewKind kind, const std::wstring& path, const std::wstring& text,
+                          int64_t size, TTraceStep trace) {
     TPreviewLine line;
     line.Kind = kind;
-    line.Step = FPreview->StepIndex(step);
+    line.Step = FPreview->StepIndex(FStepName);
     line.Path = path;
     line.Text = text;
     line.Size = size;
@@ -331,37 +310,12 @@ void TCleaningRun::PreviewProgress(bool force) {
     if (OnPreviewProgress) OnPreviewProgress();
 }
 
-int64_t TCleaningRun::CountHistoryStore() {
-    win::ComPtr<IUrlHistoryStg2> store;
-    if (FAILED(CreateHistoryStore(reinterpret_cast<IUrlHistoryStg2**>(store.put_void()))) || !store)
-        return -1;
-    IEnumSTATURL* e = nullptr;
-    if (FAILED(store->EnumUrls(&e)) || !e) return -1;
-    int64_t n = 0;
-    STATURL url = {};
-    url.cbSize = sizeof url;
-    ULONG got = 0;
-    while (e->Next(1, &url, &got) == S_OK && got == 1) {
-        ++n;
-        ::CoTaskMemFree(url.pwcsUrl);
-        ::CoTaskMemFree(url.pwcsTitle);
-        url = STATURL();
-        url.cbSize = sizeof url;
-    }
-    e->Release();
-    return n;
-}
-
 void TCleaningRun::CleanSelection(const TPreviewList& list) {
     if (FRunning) return;
     FRunning = true;
     auto done = win::MakeScopeExit([this] { FRunning = false; });
-    StopRequested = false;
-    FQuitRequested = false;
-    FileCount = 0;
-    TotalSize = 0;
-    NotRemovedCount = 0;
-    ChangedCount = 0;
+    TEndsWithTheLoop tie(*this);
+    Start();
     JournalError.clear();
     FCountText = "0";
     FSizeText = "0 ko";
@@ -376,11 +330,15 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
     journal.Begin(TJournal::kBySelection);
     JournalIgnoredLines(journal);
     FJournal = &journal;
-    auto unhook = win::MakeScopeExit([this] { FJournal = nullptr; });
+    auto unhook = win::MakeScopeExit([this] {
+        FJournal = nullptr;
+        FStepName.clear();
+    });
     FStepName.clear();
+    const TStepPlaces places = Places();
     unsigned long lastPump = ::GetTickCount();
     for (const TPreviewLine& line : list.Lines) {
-        if (WalksEnded()) break;
+        if (FStop.WalksEnded()) break;
         if (!line.Checked) continue;
         const std::string step = line.Step < list.Steps.size() ? list.Steps[line.Step] : std::string();
         if (step != FStepName) {
@@ -390,7 +348,7 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
         if (::GetTickCount() - lastPump >= ScruteDossier1.PumpIntervalMs) {
             lastPump = ::GetTickCount();
             if (ScruteDossier1.ProcessMessages) ScruteDossier1.ProcessMessages();
-            if (WalksEnded()) break;
+            if (FStop.WalksEnded()) break;
         }
         WIN32_FILE_ATTRIBUTE_DATA now = {};
         const bool there = !line.Path.empty() &&
@@ -440,11 +398,12 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
                 changed("son contenu a changé depuis l'aperçu : il reste en place");
                 break;
             }
-            if (MoveToRecycleBin && MoveToRecycleBin(line.Path)) journal.Moved(line.Path, bytes);
+            Folder(line.Path, bytes, content);
             break;
         }
         case TPreviewKind::Trace:
-            ClearTrace(line.Trace);
+            if (std::unique_ptr<TStep> clearing = MakeClearingStep(line.Trace, places))
+                clearing->Clean(*this);
             break;
         }
     }
@@ -452,52 +411,11 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
     ShowCounters();
     journal.End(FileCount, TotalSize, static_cast<double>(::GetTickCount64() - start) / 1000.0);
     JournalError = journal.Error();
-    if (!FQuitRequested) SetStepText("Fichiers effacés !");
-}
-
-void TCleaningRun::ClearTrace(TTraceStep trace) {
-    switch (trace) {
-    case TTraceStep::TypedUrls: {
-        const int n = ClearTypedUrls();
-        if (FJournal) FJournal->Step(kStepTypedUrls, 0, n);
-        break;
-    }
-    case TTraceStep::FindHistory: {
-        const int n = ClearFindHistory();
-        if (FJournal) FJournal->Step(kStepFindHistory, 0, n);
-        break;
-    }
-    case TTraceStep::HistoryStore:
-        ClearHistoryStore();
-        if (FJournal) FJournal->Step(kStepHistoryStore, 0, 0);
-        break;
-    case TTraceStep::UrlCache:
-        ClearUrlCache(*this);
-        if (FJournal) FJournal->Step(kStepUrlCache, 0, 0);
-        break;
-    case TTraceStep::None:
-        break;
-    }
-}
-
-std::string SweepStepText(const std::vector<std::string>& patterns) {
-    // Whole patterns only: those that do not fit make way for "...".
-    std::string text = "Recherche des fichiers ";
-    for (size_t i = 0; i < patterns.size(); ++i) {
-        const std::string piece = (i ? ";" : "") + patterns[i];
-        const bool last = i + 1 == patterns.size();
-        if (text.size() + piece.size() + (last ? 0 : 4) <= kStepTextLength) {
-            text += piece;
-            continue;
-        }
-        if (i == 0) return (text + piece).substr(0, kStepTextLength - 3) + "...";
-        return text + ";...";
-    }
-    return text;
+    if (!FStop.QuitRequested()) SetStepText("Fichiers effacés !");
 }
 
 void TCleaningRun::ScruteDossier1Fichier(TScruteDossier* Sender, const std::string&) {
-    if (StopRequested || FQuitRequested || Sender->CurrentNameW() == L"index.dat") return;
+    if (FStop.WalksEnded() || Sender->CurrentNameW() == L"index.dat") return;
     // A file that an earlier step reached (a folder target inside another,
     // the sweep through a folder target) belongs to that step alone: listed
     // once, and a line unticked in a preview is not removed through another.
@@ -505,9 +423,8 @@ void TCleaningRun::ScruteDossier1Fichier(TScruteDossier* Sender, const std::stri
     FStepWalked = true;
     if (FPreview) {
         // What a run would remove: the file itself, never what a link leads to.
-        if (win::IsEntryItself(Sender->CurrentPathW()))
-        {
-            Record(TPreviewKind::File, FStepName, Sender->CurrentPathW(),
+        if (win::IsEntryItself(Sender->CurrentPathW())) {
+            Record(TPreviewKind::File, Sender->CurrentPathW(),
                    win::WithoutLongPrefix(Sender->CurrentPathW()), Sender->CurrentSize());
             FPreview->Lines.back().WriteTime = Sender->CurrentWriteTime();
         }
@@ -550,16 +467,4 @@ void TCleaningRun::RemoveFound(const std::wstring& path, DWORD attributes, int64
     case win::TRemoval::Gone:
         break;
     }
-}
-
-void TCleaningRun::StopCommand() {
-    ScruteDossier1.Stop = true;
-    PatternIndex = 20;
-    StopRequested = true;
-}
-
-void TCleaningRun::QuitCommand() {
-    ScruteDossier1.Stop = true;
-    PatternIndex = 20;
-    FQuitRequested = true;
 }

@@ -1,19 +1,17 @@
 #pragma once
-// The cleaning run: reads the options, empties the chosen folders, sweeps
-// drive C: once per pattern slot, removes the registry backup cabinets, then
-// the trace steps, and reports its step, count and size texts to whoever
-// shows them. The main window owns one and binds its buttons to it.
+// The cleaning run: reads the options, makes the list of their steps
+// (cleaning/steps), runs them in order with the run's stop, journal,
+// counters and keep-list, and reports its step, count and size texts to
+// whoever shows them. The main window owns one and binds its buttons to it.
 #include "cleaning/Journal.h"
 #include "cleaning/KeepList.h"
 #include "cleaning/Preview.h"
 #include "cleaning/Targets.h"
+#include "cleaning/steps/Steps.h"
 #include "components/IECache.h"
 #include "components/Scrute.h"
 #include "options/OptionsFile.h"
-#include "win/Com.h"
 #include "win/Errors.h"
-
-#include <urlhist.h>
 
 #include <array>
 #include <cstdint>
@@ -22,7 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
-class TCleaningRun {
+class TCleaningRun : private TStepContext {
 public:
     TCleaningRun();
     TCleaningRun(const TCleaningRun&) = delete;
@@ -40,19 +38,30 @@ public:
     // that would clear something is added to `list` as it is found (the
     // lines of one step together, steps in the run's order); OnPreviewProgress
     // is called at most about thirty times a second while it goes on, and at
-    // its end. The stop command ends it. Nothing is written to the journal.
+    // its end. A stop ends it. Nothing is written to the journal.
     // Raises EKeepListError as a run does.
     void RunPreview(TPreviewList& list);
     // Removes, moves or clears what is ticked in a preview and is still as it
     // was listed (a file: same path, same size), with the safety of a run,
     // and nothing else; written to the journal like a run.
     void CleanSelection(const TPreviewList& list);
-    bool Previewing() const { return FPreview != nullptr; }
+    bool Previewing() const override { return FPreview != nullptr; }
     std::function<void()> OnPreviewProgress;
+
+    // Ends the run under way, by whatever route the request comes: the stop
+    // button and the preview's "Arrêter" (TStopKind::Walks: the walk under
+    // way ends, files found later are neither removed nor counted, the steps
+    // that do not walk still take place), or any way of quitting, including
+    // the end of the message loop (TStopKind::Everything: nothing more is
+    // removed, moved or cleared). Every run starts with no stop.
+    void RequestStop(TStopKind kind);
+    bool StopRequested() const { return FStop.StopRequested(); }
+    bool QuitRequested() const { return FStop.QuitRequested(); }
+    bool Running() const { return FRunning; }
 
     // The keep-list in force during a run (read anew at its start), and
     // where it is read from: garder.txt beside the options file.
-    const TKeepList& KeepList() const { return FKeepList; }
+    const TKeepList& KeepList() const override { return FKeepList; }
     std::string KeepListPath;
     // The journal's file (balayo.log beside the options file), and how the
     // next run was started, for its header.
@@ -71,39 +80,16 @@ public:
     // owner at the start of a run (the owner shows them).
     std::function<void(const std::vector<std::string>& lines)> OnKeepListIgnored;
 
-    // For the trace steps. The step that what is found now belongs to (in a
-    // preview's list and in the journal); a step that clears something says
-    // what it cleared, or in a preview what it would clear (a count of
-    // values or entries, -1 when unknown, and the text of the line); a
-    // temporary subfolder that goes, or would go, to the recycle bin.
-    void BeginStep(const std::string& name);
-    void TraceStep(const std::string& step, TTraceStep trace, int64_t count, const std::wstring& text);
-    void FolderStep(const std::wstring& path, int64_t bytes, uint64_t content = 0);
-    // How many addresses the history store holds (-1 when it cannot say).
-    int64_t CountHistoryStore();
-    // The stop command: ends the walk under way and the pattern sweep; files
-    // found later in the run are neither removed nor counted.
-    void StopCommand();
-    // What the quit command does to a run, by whatever route it comes (the
-    // quit cross, "Quitter", a close or end-of-session message, the end of
-    // the message loop): the walk under way ends, no further walk starts,
-    // nothing more is removed or moved.
-    void QuitCommand();
-    bool QuitRequested() const { return FQuitRequested; }
-    bool Running() const { return FRunning; }
-
-    // The walker's per-file handler.
-    void ScruteDossier1Fichier(TScruteDossier* Sender, const std::string& Nom);
-
+    // The walker that every step's walk goes through, and its per-file
+    // handler.
     TScruteDossier ScruteDossier1;
-    // The system's URL cache, emptied at the end of every run.
+    void ScruteDossier1Fichier(TScruteDossier* Sender, const std::string& Nom);
+    // The system's URL cache and URL history store, emptied at the end of
+    // every run.
     TIECache IECache1;
+    THistoryStore HistoryStore;
     int FileCount = 0;
     int64_t TotalSize = 0;
-    int PatternIndex = 1;
-    bool StopRequested = false;
-
-    static const std::array<const char*, 5> StepCaptions;
 
     // The three report texts, and who is told when one changes.
     const std::string& StepText() const { return FStepText; }
@@ -117,62 +103,53 @@ public:
     // Called when a run ends at its confirmation step because the options
     // were never confirmed: the owner shows the options window.
     std::function<void()> OnOptionsNeeded;
-    // The steps that follow the registry-backup walk (typed addresses, other
-    // browsers, temporary subfolders, history store, URL cache): by default
-    // RunTraceSteps.
-    std::function<void(TCleaningRun&)> OnTraceSteps;
+    // Called with the steps made for a run or a preview, before the first
+    // one: tests take some out or put their own in.
+    std::function<void(TStepList& steps)> OnStepsMade;
 
-    // Empties the system's URL history store. The store's interface is kept
-    // until the run object goes away, and replaced by the next run's. COM
-    // must be initialised on this thread; a store that cannot be had raises
-    // win::EOleSysError.
-    void ClearHistoryStore();
-    win::ComPtr<IUrlHistoryStg2> HistoryStore;
     // Moves a temporary subfolder to the recycle bin: RemoveFolderW unless
     // told otherwise.
     std::function<bool(const std::wstring& folder)> MoveToRecycleBin;
-    // Makes the history store's object: the system's by default.
-    std::function<HRESULT(IUrlHistoryStg2** store)> CreateHistoryStore;
 
     // Where the run looks: the options file, and the drive that the pattern
     // sweep walks. Tests point both into folders of their own.
     std::string OptionsPath;
     std::string SweepRoot = "c:\\";
+    // The program-wide options: whether they were confirmed, and what the
+    // last run read from the file. A run works on its own copy.
     TCleanOptions& Options;
 
-    // Sets the step text and tells the owner.
-    void SetStepText(const std::string& text);
-
-    // Runs one walk of the walker over a folder value with a pattern. The
-    // value is resolved first (ResolveFolderTarget): a value that is refused,
-    // a protected folder or no folder at all is not walked; after a quit
-    // nothing is walked. True when the walk took place.
-    bool Walk(const std::string& folder, const std::string& pattern);
-    // Resolves a folder value against the protected folders of the run.
-    TFolderTarget Resolve(const std::string& folder) const;
-
-    // Whether no further walk is made in this run: after a stop a walk could
-    // remove nothing, after a quit nothing more is done.
-    bool WalksEnded() const;
-    // Tells the owner the count and size texts if they changed since it was
-    // last told.
-    void ShowCounters();
-
 private:
+    // What the steps see of the run.
+    const TStopToken& Stop() const override { return FStop; }
+    TFolderTarget Resolve(const std::string& folder) const override;
+    bool Walk(const std::string& folder, const std::string& pattern) override;
+    void WalkWith(const std::wstring& resolved, const std::string& display,
+                  const std::vector<std::string>& patterns) override;
+    void Cleared(TTraceStep trace, int64_t count, const std::wstring& text) override;
+    void Folder(const std::wstring& path, int64_t bytes, uint64_t content) override;
+    TJournal* Journal() override { return FJournal; }
+
+    TStepPlaces Places();
+    void Start();
+    void SetStepText(const std::string& text);
     void SetCounters();
+    void ShowCounters();
     void ReadOptions();
     void LoadKeepList();
     void JournalIgnoredLines(TJournal& journal) const;
     void Perform();
+    void BeginStep(const std::string& name);
     void EndStep();
     // Removes a file found by a walk or ticked in a preview, as itself;
     // counts and writes down what became of it.
     void RemoveFound(const std::wstring& path, DWORD attributes, int64_t size);
-    void ClearTrace(TTraceStep trace);
-    void Record(TPreviewKind kind, const std::string& step, const std::wstring& path,
-                const std::wstring& text, int64_t size, TTraceStep trace = TTraceStep::None);
+    void Record(TPreviewKind kind, const std::wstring& path, const std::wstring& text,
+                int64_t size, TTraceStep trace = TTraceStep::None);
     void PreviewProgress(bool force);
 
+    TStopToken FStop;
+    TCleanOptions FOptions;  // what this run read from the options file
     TPreviewList* FPreview = nullptr;
     std::string FStepName;  // the step that the lines found now belong to
     unsigned long FLastPreviewTick = 0;
@@ -187,7 +164,6 @@ private:
     bool FCountersShown = true;
     unsigned long FLastShown = 0;
     bool FRunning = false;
-    bool FQuitRequested = false;
     TProtectedFolders FProtected;
     std::string FStepText = "Choisir d'abord les options...";
     std::string FCountText = "0";
@@ -214,8 +190,3 @@ public:
 
 // The size text for a number of bytes: whole kilobytes and " ko".
 std::string SizeTextOf(int64_t bytes);
-
-// The step text of the pattern sweep: "Recherche des fichiers " and the
-// patterns joined by ";", cut with "..." beyond what the step label shows.
-constexpr size_t kStepTextLength = 41;
-std::string SweepStepText(const std::vector<std::string>& patterns);

@@ -182,7 +182,7 @@ void TScruteDossier::WalkFolder(int32_t Level, const std::wstring& Folder,
                 // A stop that came before this file was found ends the
                 // reporting; one that comes while the messages are let
                 // through still lets this file be reported.
-                if (Stop) {
+                if (Stopped()) {
                     reporting = false;
                     continue;
                 }
@@ -199,7 +199,7 @@ void TScruteDossier::WalkFolder(int32_t Level, const std::wstring& Folder,
                     FCurrentPattern = static_cast<size_t>(pattern);
                     OnFichier(this, FCurrentPath);
                 }
-                if (Stop) reporting = false;
+                if (Stopped()) reporting = false;
             }
         }
     }
@@ -209,7 +209,7 @@ void TScruteDossier::WalkFolder(int32_t Level, const std::wstring& Folder,
         if (KeepsFolder && KeepsFolder(path)) continue;
         const std::string display = Display + "\\" + win::Narrow(sub.name);
         if (OnDossier) OnDossier(this, display);
-        if (Stop) return;
+        if (Stopped()) return;
         // A junction or a symbolic link is reported but never entered: what
         // it points to lies outside the folder being cleaned.
         if (Recurse && !sub.link) WalkFolder(Level + 1, path, display, Recurse);

@@ -9,6 +9,7 @@
 // hidden or a system folder, and never builds a path from a name that a
 // path would read otherwise (one holding "\", "/" or ":", or made only of
 // dots and blanks).
+#include "components/StopToken.h"
 #include "win/Files.h"
 #include "win/Wildcard.h"
 #include "win/Win.h"
@@ -70,6 +71,10 @@ public:
     TNotifyEvent OnFinExecute;
     // Set to true to end the walk under way; cleared by the next Execute.
     bool Stop = false;
+    // A run's stop token: once it says that walks end, the walk under way
+    // ends as through Stop, and later walks report nothing. The walker
+    // never changes it.
+    const TStopToken* Token = nullptr;
 
     // What the user keeps: a file for which KeepsFile answers yes (its exact
     // "\\?\" path and its name) is reported to nobody, and a folder for which
@@ -91,6 +96,7 @@ private:
                     bool Recurse);
     int Match(std::wstring_view name) const;
     void LetMessagesThrough();
+    bool Stopped() const { return Stop || (Token && Token->WalksEnded()); }
 
     std::string FCurrentPath;
     std::wstring FCurrentPathW;

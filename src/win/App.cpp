@@ -44,7 +44,7 @@ protected:
         case WM_ENDSESSION:
             // The session ends: whatever runs ends now, and the loop with it.
             if (wp) {
-                Application().Terminated = true;
+                Application().EndLoop();
                 Application().Terminate();
             }
             return 0;
@@ -93,7 +93,7 @@ void TApplication::MainFormShown() {
 
 bool TApplication::Dispatch(MSG& msg) {
     if (msg.message == WM_QUIT) {
-        Terminated = true;
+        EndLoop();
         return false;
     }
     // Esc goes to the window first, whichever of its controls has the focus:
@@ -124,7 +124,7 @@ bool TApplication::HandleMessage() {
     MSG msg;
     BOOL r = ::GetMessageA(&msg, nullptr, 0, 0);
     if (r == 0 || r == -1) {
-        Terminated = true;
+        EndLoop();
         return false;
     }
     return Dispatch(msg);
@@ -136,6 +136,11 @@ void TApplication::Run() {
     // showing takes place now.
     if (MainForm && !MainForm->Visible()) Guarded([&] { MainForm->Show(); });
     while (!Terminated) HandleMessage();
+}
+
+void TApplication::EndLoop() {
+    Terminated = true;
+    if (OnEnding) OnEnding();
 }
 
 void TApplication::Terminate() {

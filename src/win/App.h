@@ -23,6 +23,12 @@ public:
     std::string Title;
     std::string HelpFile;
     bool Terminated = false;
+    // Told when the message loop has been told to end (a quit message came
+    // out of the queue, the session ends, EndLoop): whatever runs inside a
+    // handler ends with the loop.
+    std::function<void()> OnEnding;
+    // Marks the loop as ended now and tells OnEnding.
+    void EndLoop();
 
     // Makes the application's window, which carries the task-bar button and
     // owns the program's windows. A later call does nothing.

@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 #include "support/PictureFiles.h"
 #include "support/SkinFixture.h"
+#include "support/Steps.h"
 #include "support/TestSupport.h"
 #include "support/WindowTest.h"
 #include "win/App.h"
@@ -55,7 +56,7 @@ protected:
         run.OptionsPath = dir / "options.ini";
         run.SweepRoot = dir / "sweep";
         run.ScruteDossier1.PumpIntervalMs = 0;
-        run.OnTraceSteps = [this](TCleaningRun&) { if (DuringTraceSteps) DuringTraceSteps(); };
+        test::OnlyWalkSteps(run, [this] { if (DuringTraceSteps) DuringTraceSteps(); });
         form->ShowOptionsWindow = [this] { log.push_back("options"); };
         // The tray icon talks to no shell here (TrayMenuTest looks at it).
         form->TrayIcon1.ShellNotify = [](DWORD, TNotifyIconData*) { return TRUE; };
@@ -166,8 +167,8 @@ TEST_F(MainWindowTest, CreationCentresShapesAndShowsTheDesignedWindow) {
 TEST_F(MainWindowTest, EveryRunTextIsDrawnWholeAt96And120PixelsPerInch) {
     // What each label shows during a run: the step texts (the longest
     // pattern step included), then counts and sizes far beyond a real run.
-    std::vector<std::string> steps(TCleaningRun::StepCaptions.begin(),
-                                   TCleaningRun::StepCaptions.end());
+    std::vector<std::string> steps(kFolderStepTexts.begin(),
+                                   kFolderStepTexts.end());
     for (const char* more : {"Choisir d'abord les options...", "Fichiers effacés !",
                              "Recherche des fichiers *.tmp", "Recherche des fichiers *.$*"})
         steps.push_back(more);
@@ -319,9 +320,7 @@ TEST_F(MainWindowTest, EachButtonActsOnThePressOfTheLeftButtonAtItsPlace) {
         EXPECT_EQ(log, c.log);
     }
     EXPECT_EQ(Labels(), "Choisir d'abord les options...|0|0 ko");
-    EXPECT_TRUE(run.StopRequested);
-    EXPECT_EQ(run.PatternIndex, 20);
-    EXPECT_TRUE(run.ScruteDossier1.Stop);
+    EXPECT_TRUE(run.StopRequested());
 
     // Quit: the loop is asked to end, the window stays until its owner
     // destroys it.

@@ -2,6 +2,7 @@
 #include "app/PreviewWindow.h"
 #include "support/Planted.h"
 #include "support/SkinFixture.h"
+#include "support/Steps.h"
 #include "support/TestSupport.h"
 #include "support/WindowTest.h"
 #include "win/App.h"
@@ -41,8 +42,8 @@ std::ostream& operator<<(std::ostream& os, const Row& r) {
               << win::NarrowUtf8(r.taille) << " | " << r.box;
 }
 
-const char* const kCache = TCleaningRun::StepCaptions[0];  // "Suppression du cache..."
-const char* const kTemp = TCleaningRun::StepCaptions[4];   // "Suppression des fichiers temporaires"
+const char* const kCache = kFolderStepTexts[0];  // "Suppression du cache..."
+const char* const kTemp = kFolderStepTexts[4];   // "Suppression des fichiers temporaires"
 
 // A preview of each kind of line: two steps of files (one with a temporary
 // subfolder), three trace steps (a count of values, one entry, a count not
@@ -72,7 +73,7 @@ protected:
         run.KeepListPath = dir / "garder.txt";
         run.JournalPath = dir / "balayo.log";
         run.SweepRoot = dir / "sweep";
-        run.OnTraceSteps = [](TCleaningRun&) {};
+        test::OnlyWalkSteps(run);
         main->TrayIcon1.ShellNotify = [](DWORD, TNotifyIconData*) { return TRUE; };
         win::Application().CreateForm(*main);
         Make();
@@ -838,10 +839,10 @@ protected:
         run.TextsIntervalMs = 0;
         run.ScruteDossier1.PumpIntervalMs = 0;
         form->FillIntervalMs = 0;
-        run.OnTraceSteps = [this](TCleaningRun&) {
+        test::OnlyWalkSteps(run, [this] {
             // A copy runs: the hook may let go of itself while it runs.
             if (auto during = DuringTraceSteps) during();
-        };
+        });
     }
 
     // The row that shows a file of the test.

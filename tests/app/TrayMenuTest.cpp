@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 #include "support/PictureFiles.h"
 #include "support/SkinFixture.h"
+#include "support/Steps.h"
 #include "support/TestSupport.h"
 #include "support/WindowTest.h"
 #include "win/App.h"
@@ -50,11 +51,11 @@ protected:
         TCleaningRun& run = form->CleaningRun;
         run.OptionsPath = dir / "options.ini";
         run.SweepRoot = dir / "sweep";
-        run.OnTraceSteps = [this](TCleaningRun&) {
+        test::OnlyWalkSteps(run, [this] {
             log.push_back("run");
             // A copy runs: the hook may let go of itself while it runs.
             if (auto during = DuringRun) during();
-        };
+        });
         form->ShowOptionsWindow = [this] { log.push_back("options"); };
         form->TrayIcon1.ShellNotify = [this](DWORD message, TNotifyIconData* data) {
             shell.push_back(message == NIM_ADD      ? std::string("add ") + data->szTip

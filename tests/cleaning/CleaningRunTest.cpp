@@ -1,5 +1,6 @@
 #include "cleaning/CleaningRun.h"
 #include "win/App.h"
+#include "support/Steps.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ struct Fixture {
         };
         run.OnOptionsNeeded = [this] { optionsShown = true; };
         run.ScruteDossier1.OnExecute = [this](TScruteDossier*) { ++walks; };
-        run.OnTraceSteps = nullptr;  // tested on their own
+        test::OnlyWalkSteps(run);  // the others are tested on their own
         CleanOptions = TCleanOptions();
         CleanOptions.OptionsConfirmed = true;
     }
@@ -104,7 +105,7 @@ TEST(CleaningRun, StepCaptionsFollowTheFolderOrder) {
     f.Options(body);
     f.run.RunCleaning();
     std::vector<std::string> expected = {"Choisir d'abord les options..."};
-    for (const char* c : TCleaningRun::StepCaptions) expected.push_back(c);
+    for (const char* c : kFolderStepTexts) expected.push_back(c);
     expected.push_back("Fichiers effacés !");
     EXPECT_EQ(f.steps, expected);
 }
@@ -217,7 +218,7 @@ TEST(CleaningRun, StopDuringTheFolderTargetsRemovesNothingMoreAndWalksNoMore) {
     test::MakeFile(f.dir / "drive\\p.tmp");
     f.Options("[Dossiers]\r\nCache=" + (f.dir / "cache") + "\r\nTemp=" + (f.dir / "temp") +
               "\r\n[Fichiers]\r\nxt1=*.tmp\r\nxt2=*.bak\r\n");
-    OnFirstFile(f.run, [&] { f.run.StopCommand(); });
+    OnFirstFile(f.run, [&] { f.run.RequestStop(TStopKind::Walks); });
     f.run.RunCleaning();
     EXPECT_EQ(f.run.FileCount, 1);
     EXPECT_TRUE(test::Exists(f.dir / "temp\\t.txt"));
@@ -245,7 +246,7 @@ TEST(CleaningRun, StopDuringThePatternSweepEndsIt) {
     test::MakeFile(f.dir / "drive\\b.tmp");
     test::MakeFile(f.dir / "drive\\c.bak");
     f.Options("[Fichiers]\r\nxt1=*.tmp\r\nxt2=*.bak\r\nxt9=*.$*\r\n");
-    OnFirstFile(f.run, [&] { f.run.StopCommand(); });
+    OnFirstFile(f.run, [&] { f.run.RequestStop(TStopKind::Walks); });
     f.run.RunCleaning();
     EXPECT_EQ(f.run.FileCount, 1);
     EXPECT_TRUE(test::Exists(f.dir / "drive\\c.bak"));
@@ -274,7 +275,7 @@ TEST(CleaningRun, QuitEndsAllRemoval) {
         test::MakeFile(f.dir / "drive\\c.bak");
         test::MakeFile(f.dir / "sys\\r.cab");
         bool traceSteps = false;
-        f.run.OnTraceSteps = [&](TCleaningRun&) { traceSteps = true; };
+        test::OnlyWalkSteps(f.run, [&] { traceSteps = true; });
         f.Options("[Dossiers]\r\nCache=" + (f.dir / "cache") + "\r\nTemp=" + (f.dir / "temp") +
                   "\r\nSbdr=" + (f.dir / "sys") + "\r\n[Fichiers]\r\nxt1=*.tmp\r\nxt20=*.bak\r\n");
         auto handler = f.run.ScruteDossier1.OnFichier;
@@ -283,7 +284,7 @@ TEST(CleaningRun, QuitEndsAllRemoval) {
             handler(s, n);
             if (!quit && n.find(std::string("\\") + c.quitAt + "\\") != std::string::npos) {
                 quit = true;
-                f.run.QuitCommand();
+                f.run.RequestStop(TStopKind::Everything);
             }
         };
         f.run.RunCleaning();
@@ -295,7 +296,7 @@ TEST(CleaningRun, QuitEndsAllRemoval) {
         EXPECT_TRUE(test::Exists(f.dir / "drive\\c.bak"));
         EXPECT_TRUE(test::Exists(f.dir / "sys\\r.cab"));
         EXPECT_FALSE(traceSteps);
-        EXPECT_FALSE(f.run.StopRequested);
+        EXPECT_FALSE(f.run.StopRequested());
         EXPECT_NE(f.run.StepText(), "Fichiers effacés !");
         EXPECT_FALSE(f.run.Running());
     }
@@ -387,24 +388,26 @@ TEST(CleaningRun, TheSweepsStepTextNamesItsPatterns) {
     }
 }
 
-// The run's own message pump ends the run when the message loop has been
-// told to end (whoever told it): no later file, walk or step.
-TEST(CleaningRun, AnEndOfTheMessageLoopSeenByThePumpEndsTheRun) {
+// The end of the message loop, whoever told it (a quit message that the
+// walker's pump comes upon, the end of the session), ends the run under way:
+// no later file, walk or step.
+TEST(CleaningRun, TheEndOfTheMessageLoopEndsTheRun) {
     Fixture f;
     for (int i = 0; i < 5; ++i) test::MakeFile(f.dir / ("cache\\f" + std::to_string(i) + ".txt"));
     test::MakeFile(f.dir / "drive\\a.tmp");
     f.Options("[Dossiers]\r\nCache=" + (f.dir / "cache") + "\r\n[Fichiers]\r\nxt1=*.tmp\r\n");
     f.run.ScruteDossier1.PumpIntervalMs = 0;  // the pump at every entry
     bool traceSteps = false;
-    f.run.OnTraceSteps = [&](TCleaningRun&) { traceSteps = true; };
+    test::OnlyWalkSteps(f.run, [&] { traceSteps = true; });
     auto handler = f.run.ScruteDossier1.OnFichier;
     f.run.ScruteDossier1.OnFichier = [&](TScruteDossier* s, const std::string& n) {
         handler(s, n);
-        win::Application().Terminated = true;  // as WM_ENDSESSION or a quit message leaves it
+        ::PostQuitMessage(0);  // as a close of the main window leaves it
     };
     f.run.RunCleaning();
     win::Application().Terminated = false;
     EXPECT_TRUE(f.run.QuitRequested());
+    EXPECT_FALSE(win::Application().OnEnding);  // the run let go of the loop's end
     EXPECT_EQ(f.run.FileCount, 1);
     EXPECT_TRUE(test::Exists(f.dir / "drive\\a.tmp"));
     EXPECT_FALSE(traceSteps);

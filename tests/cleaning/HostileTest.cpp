@@ -5,7 +5,8 @@
 // way.
 #include "cleaning/CleaningRun.h"
 #include "cleaning/Targets.h"
-#include "cleaning/Traces.h"
+#include "cleaning/steps/Steps.h"
+#include "support/Steps.h"
 #include "support/TestSupport.h"
 #include "win/Files.h"
 #include "win/Strings.h"
@@ -61,15 +62,12 @@ struct HostileRun {
             test::RemoveTree(win::Narrow(win::WithoutLongPrefix(folder)));
             return true;
         };
-        run.CreateHistoryStore = [](IUrlHistoryStg2**) { return E_NOTIMPL; };
-        run.OnTraceSteps = [](TCleaningRun& r) {
-            // Only the temporary subfolders: the registry and the system's
-            // stores are not the matter here.
-            const TFolderTarget t = r.Resolve(r.Options.Temp);
-            if (t.State != TTargetState::Ready || r.KeepList().KeepsFolder(t.Path)) return;
-            for (const TTempSubfolder& sub : MovableTempSubfolders(t.Path, &r.KeepList()))
-                r.FolderStep(sub.Path, sub.Bytes, sub.Content);
-        };
+        run.HistoryStore.Create = [](IUrlHistoryStg2**) { return E_NOTIMPL; };
+        // Only the temporary subfolders besides the walks: the registry and
+        // the system's stores are not the matter here.
+        test::DropSteps(run, [](const TStep& s) {
+            return !s.WalkStep() && s.Name() != kStepTempFolders;
+        });
     }
     ~HostileRun() { CleanOptions = TCleanOptions(); }
 

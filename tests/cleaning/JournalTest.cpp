@@ -2,6 +2,7 @@
 // written through, and its renewal, when it cannot be done, lets it go on.
 #include "cleaning/CleaningRun.h"
 #include "support/Planted.h"
+#include "support/Steps.h"
 #include "support/TestSupport.h"
 #include "win/Files.h"
 
@@ -68,7 +69,7 @@ TEST(Journal, WhatStandsInItsPlaceIsNeverWrittenAndTheRunGoesOn) {
         TCleaningRun run;
         run.OptionsPath = dir / "options.ini";
         run.SweepRoot = dir / "drive";
-        run.OnTraceSteps = [](TCleaningRun&) {};
+        test::OnlyWalkSteps(run);
         run.RunCleaning();
         CleanOptions = TCleanOptions();
 

@@ -1,7 +1,7 @@
 // The preview, the keep-list and the journal: a preview removes nothing and
 // lists what a run removes; kept things survive; every run is written down.
 #include "cleaning/CleaningRun.h"
-#include "cleaning/Traces.h"
+#include "cleaning/steps/Steps.h"
 #include "support/TestSupport.h"
 #include "win/Files.h"
 #include "win/Registry.h"
@@ -120,7 +120,7 @@ TEST(Preview, RemovesNothingAndListsWhatTheRunThatFollowsRemoves) {
                                 [t](const TPreviewLine& l) { return l.Trace == t; }),
                   1);
     // Steps in the run's order.
-    EXPECT_EQ(list.Steps.front(), TCleaningRun::StepCaptions[0]);
+    EXPECT_EQ(list.Steps.front(), kFolderStepTexts[0]);
     // The temporary folder's walk lists the plain subfolder's file first; the
     // subfolder's own line then counts none of it.
     EXPECT_EQ(list.Totals().Files, 8u);
@@ -160,7 +160,7 @@ TEST(Preview, AStopEndsIt) {
     auto handler = f.run.ScruteDossier1.OnFichier;
     f.run.ScruteDossier1.OnFichier = [&](TScruteDossier* s, const std::string& n) {
         handler(s, n);
-        f.run.StopCommand();
+        f.run.RequestStop(TStopKind::Walks);
     };
     int walks = 0;
     f.run.ScruteDossier1.OnExecute = [&](TScruteDossier*) { ++walks; };
@@ -321,7 +321,7 @@ TEST(Selection, AFileReachedByTwoStepsIsListedOnceAndStaysWhenUnticked) {
     for (TPreviewLine& l : list.Lines) {
         if (win::WithoutLongPrefix(l.Path).find(L"twice.tmp") == std::wstring::npos) continue;
         ++lines;
-        EXPECT_EQ(list.Steps[l.Step], TCleaningRun::StepCaptions[0]);
+        EXPECT_EQ(list.Steps[l.Step], kFolderStepTexts[0]);
         l.Checked = false;
     }
     EXPECT_EQ(lines, 1);

@@ -2,8 +2,9 @@
 // and names that only Linux allows never make it remove anything else.
 #include "cleaning/CleaningRun.h"
 #include "cleaning/Targets.h"
-#include "cleaning/Traces.h"
+#include "cleaning/steps/Steps.h"
 #include "support/FakeWinInet.h"
+#include "support/Steps.h"
 #include "support/TestSupport.h"
 #include "win/Files.h"
 #include "win/Registry.h"
@@ -318,7 +319,7 @@ TEST(Targets, AFolderOfHostileNamesIsCleanedExactlyAsListed) {
     TCleaningRun run;
     run.OptionsPath = dir / "options.ini";
     run.SweepRoot = dir / "drive\\";
-    run.OnTraceSteps = nullptr;
+    test::OnlyWalkSteps(run);
     CleanOptions = TCleanOptions();
     CleanOptions.OptionsConfirmed = true;
     test::WriteAll(dir / "options.ini", "[Dossiers]\r\nCache=" + h.tree + "\r\n");
@@ -341,7 +342,7 @@ TEST(Targets, ThePatternSweepLeavesLinksAndCraftedNamesAlone) {
     TCleaningRun run;
     run.OptionsPath = dir / "options.ini";
     run.SweepRoot = h.tree;
-    run.OnTraceSteps = nullptr;
+    test::OnlyWalkSteps(run);
     CleanOptions = TCleanOptions();
     CleanOptions.OptionsConfirmed = true;
     test::WriteAll(dir / "options.ini", "[Fichiers]\r\nxt1=*.txt\r\nxt2=*.\r\n");
@@ -477,7 +478,7 @@ TEST(Traces, EveryRunEmptiesTheHistoryStoreAndTheUrlCache) {
         TCleaningRun run;
         run.OptionsPath = dir / "options.ini";  // no file: no option on
         run.SweepRoot = dir / "drive\\";
-        run.CreateHistoryStore = [&](IUrlHistoryStg2** out) {
+        run.HistoryStore.Create = [&](IUrlHistoryStg2** out) {
             store.AddRef();
             *out = &store;
             return S_OK;
@@ -535,11 +536,11 @@ TEST(Traces, EachTraceStepChecksTheQuitItself) {
         std::vector<std::wstring> moved;
         run.MoveToRecycleBin = [&](const std::wstring& folder) {
             moved.push_back(folder);
-            if (c.where == FirstSubfolder) run.QuitCommand();
+            if (c.where == FirstSubfolder) run.RequestStop(TStopKind::Everything);
             return true;
         };
-        run.CreateHistoryStore = [&](IUrlHistoryStg2** out) {
-            if (c.where == HistoryStore) run.QuitCommand();
+        run.HistoryStore.Create = [&](IUrlHistoryStg2** out) {
+            if (c.where == HistoryStore) run.RequestStop(TStopKind::Everything);
             store.AddRef();
             *out = &store;
             return S_OK;
@@ -547,15 +548,11 @@ TEST(Traces, EachTraceStepChecksTheQuitItself) {
         auto handler = run.ScruteDossier1.OnFichier;
         run.ScruteDossier1.OnFichier = [&](TScruteDossier* s, const std::string& n) {
             handler(s, n);
-            if (c.where == OperaWalk && n.find("Cookies4.dat") != std::string::npos) run.QuitCommand();
+            if (c.where == OperaWalk && n.find("Cookies4.dat") != std::string::npos) run.RequestStop(TStopKind::Everything);
         };
-        if (c.where == Before) {
-            ReadOptionsFile(run.Options, run.OptionsPath);
-            run.QuitCommand();
-            RunTraceSteps(run);
-        } else {
-            run.RunCleaning();
-        }
+        if (c.where == Before)
+            test::BeforeTraceSteps(run, [&] { run.RequestStop(TStopKind::Everything); });
+        run.RunCleaning();
         win::Registry reg(HKEY_CURRENT_USER);
         EXPECT_EQ(!(reg.OpenKey(kTypedUrlsKey, false) && reg.ValueExists("url1")), c.typedCleared);
         EXPECT_EQ(moved.size(), c.secondMoved ? 2u : c.where == FirstSubfolder ? 1u : 0u);

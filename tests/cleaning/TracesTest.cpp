@@ -1,5 +1,6 @@
 #include "cleaning/CleaningRun.h"
-#include "cleaning/Traces.h"
+#include "cleaning/steps/Steps.h"
+#include "support/Steps.h"
 #include "support/TestSupport.h"
 #include "win/Errors.h"
 #include "win/Files.h"
@@ -77,8 +78,8 @@ TEST_F(TracesTest, TypedUrlsAreDeletedUpToTheFirstGap) {
         RemoveTestKeys();
         for (int n : c.present) SetValue(kTypedUrlsKey, "url" + std::to_string(n), "http://x/" + std::to_string(n));
         SetValue(kTypedUrlsKey, "other", "kept");
-        run.Options.TypedURL = c.optionOn ? "\\Software\\Microsoft\\Internet Explorer\\TypedURLs" : "";
-        ClearRegistryTraces(run);
+        test::TStepRecorder context;
+        TTypedUrlsStep(c.optionOn).Clean(context);
         for (int n : c.present) {
             bool deleted = std::find(c.deleted.begin(), c.deleted.end(), n) != c.deleted.end();
             EXPECT_EQ(ValueExists(kTypedUrlsKey, "url" + std::to_string(n)), !deleted) << n;
@@ -88,8 +89,13 @@ TEST_F(TracesTest, TypedUrlsAreDeletedUpToTheFirstGap) {
 }
 
 TEST_F(TracesTest, TheTypedUrlsKeyIsCreatedWhateverTheOptions) {
+    // Not by a preview, which changes nothing.
+    test::TStepRecorder context;
     ASSERT_FALSE(KeyExists(kTypedUrlsKey));
-    ClearRegistryTraces(run);
+    TTypedUrlsStep(false).Preview(context);
+    TTypedUrlsStep(true).Preview(context);
+    EXPECT_FALSE(KeyExists(kTypedUrlsKey));
+    TTypedUrlsStep(false).Clean(context);
     EXPECT_TRUE(KeyExists(kTypedUrlsKey));
 }
 
@@ -98,8 +104,8 @@ TEST_F(TracesTest, TheFindFilesHistoryIsClearedWhenAskedFor) {
         SetValue(kDocFindKey, "a", "*.doc");
         SetValue(kDocFindKey, "b", "lettre");
         SetValue(kDocFindKey, "MRUList", "ba");
-        run.Options.DocFind = on ? "on" : "";
-        ClearRegistryTraces(run);
+        Options(on ? "[Dossiers]\r\nDocFind=on\r\n" : "");
+        run.RunCleaning();
         for (const char* v : {"a", "b", "MRUList"}) EXPECT_EQ(ValueExists(kDocFindKey, v), !on) << v;
     }
 }
@@ -119,20 +125,21 @@ TEST_F(TracesTest, BrowserFoldersAreLookedUpInTheRegistry) {
         {"C:\\Already", "", "C:\\Already", ""},
     };
     for (const auto& c : cases) {
-        run.Options.Netscape = c.netscape;
-        run.Options.Opera = c.opera;
-        ClearRegistryTraces(run);
-        EXPECT_EQ(run.Options.Netscape, c.netscapeAfter);
-        EXPECT_EQ(run.Options.Opera, c.operaAfter);
+        EXPECT_EQ(TNetscapeStep(c.netscape).Folder(), c.netscapeAfter);
+        EXPECT_EQ(TOperaStep(c.opera).Folder(), c.operaAfter);
     }
 }
 
 TEST_F(TracesTest, AMissingBrowserKeyGivesNoFolderAndNoWalk) {
     Options("[Dossiers]\r\nNetscape=OK\r\nOpera=OK\r\n");
     run.RunCleaning();
-    EXPECT_EQ(run.Options.Netscape, "");
-    EXPECT_EQ(run.Options.Opera, "");
+    EXPECT_EQ(TNetscapeStep("OK").Folder(), "");
+    EXPECT_EQ(TOperaStep("OK").Folder(), "");
     EXPECT_TRUE(walks.empty());
+    // What a step looked up stays in the step: the options still ask for
+    // the look-up at the next run.
+    EXPECT_EQ(run.Options.Netscape, "OK");
+    EXPECT_EQ(run.Options.Opera, "OK");
     EXPECT_EQ(run.StepText(), "Fichiers effacés !");
 }
 
@@ -235,12 +242,12 @@ TEST_F(TracesTest, OnlyPlainTemporarySubfoldersGoToTheRecycleBin) {
 }
 
 TEST_F(TracesTest, HistoryStoreIsHeldUntilTheNextRun) {
-    run.ClearHistoryStore();
-    ASSERT_TRUE(run.HistoryStore);
-    IUrlHistoryStg2* first = run.HistoryStore.get();
+    run.HistoryStore.Clear();
+    ASSERT_TRUE(run.HistoryStore.Held);
+    IUrlHistoryStg2* first = run.HistoryStore.Held.get();
     first->AddRef();
-    run.ClearHistoryStore();
-    EXPECT_TRUE(run.HistoryStore);
+    run.HistoryStore.Clear();
+    EXPECT_TRUE(run.HistoryStore.Held);
     first->Release();
 }
 
@@ -253,12 +260,12 @@ TEST_F(TracesTest, AStopLeavesTheStepsThatDoNotWalkUntouched) {
     auto handler = run.ScruteDossier1.OnFichier;
     run.ScruteDossier1.OnFichier = [&](TScruteDossier* s, const std::string& n) {
         handler(s, n);
-        run.StopCommand();
+        run.RequestStop(TStopKind::Walks);
     };
     run.RunCleaning();
     EXPECT_EQ(run.FileCount, 1);
     EXPECT_FALSE(ValueExists(kTypedUrlsKey, "url1"));
     EXPECT_FALSE(test::Exists(dir / "temp\\plain"));
-    EXPECT_TRUE(run.HistoryStore);
+    EXPECT_TRUE(run.HistoryStore.Held);
     EXPECT_EQ(run.StepText(), "Fichiers effacés !");
 }

@@ -2,6 +2,7 @@
 #include "options/Unit2.h"
 #include "support/PictureFiles.h"
 #include "support/SkinFixture.h"
+#include "support/Steps.h"
 #include "support/TestSupport.h"
 #include "support/WindowTest.h"
 #include "system/SavedRegistryValue.h"
@@ -53,7 +54,7 @@ protected:
         main = std::make_unique<TForm1>(folder);
         main->CleaningRun.OptionsPath = optionsPath;
         main->CleaningRun.SweepRoot = dir / "sweep";
-        main->CleaningRun.OnTraceSteps = nullptr;
+        test::OnlyWalkSteps(main->CleaningRun);
         main->TrayIcon1.ShellNotify = [](DWORD, TNotifyIconData*) { return TRUE; };
         main->Arguments.clear();
         win::Application().CreateForm(*main);

@@ -181,7 +181,14 @@ int main(int argc, char** argv) {
         TForm1 main(program);
         main.CleaningRun.OptionsPath = program + "options.ini";
         main.CleaningRun.SweepRoot = program + "sweep";
-        main.CleaningRun.OnTraceSteps = [](TCleaningRun&) {};
+        main.CleaningRun.OnStepsMade = [](TStepList& steps) {
+            // The files' steps only: the registry and the system's stores
+            // of the prefix are not what the pictures show.
+            TStepList walks;
+            for (auto& s : steps)
+                if (s->WalkStep()) walks.push_back(std::move(s));
+            steps = std::move(walks);
+        };
         main.TrayIcon1.ShellNotify = [](DWORD, TNotifyIconData*) { return TRUE; };
         app.CreateForm(main);
         TFormOptions formOptions(main);

@@ -2,7 +2,7 @@
 // FOLDER, as a run with Temp=FOLDER makes it; for the shell tests, which
 // choose where Wine's recycle bin is.
 #include "cleaning/Targets.h"
-#include "cleaning/Traces.h"
+#include "cleaning/steps/Steps.h"
 #include "win/Files.h"
 
 #include <cstdio>

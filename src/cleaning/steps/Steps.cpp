@@ -1,0 +1,51 @@
+#include "cleaning/steps/Steps.h"
+
+#include <vector>
+
+const std::array<const char*, 5> kFolderStepTexts = {
+    "Suppression du cache Internet Explorer",
+    "Suppression de l'historique des URL",
+    "Suppression de l'historique des documents",
+    "Suppression des cookies",
+    "Suppression des fichiers temporaires",
+};
+
+TStepList MakeSteps(const TCleanOptions& o, const TStepPlaces& places) {
+    TStepList steps;
+    const std::string* folders[5] = {&o.Cache, &o.History, &o.Recent, &o.Cookies, &o.Temp};
+    for (size_t i = 0; i < 5; ++i)
+        if (!folders[i]->empty())
+            steps.push_back(std::make_unique<TFolderTargetStep>(kFolderStepTexts[i], *folders[i]));
+
+    std::vector<std::string> patterns;
+    for (int n = 1; n <= kPatternSlots; ++n)
+        if (IsSafePattern(o.Patterns[n])) patterns.push_back(o.Patterns[n]);
+    if (!patterns.empty()) steps.push_back(std::make_unique<TSweepStep>(patterns, places.SweepRoot));
+
+    if (!o.Sbdr.empty()) steps.push_back(std::make_unique<TRegistryBackupStep>(o.Sbdr));
+
+    steps.push_back(std::make_unique<TTypedUrlsStep>(!o.TypedURL.empty()));
+    if (!o.DocFind.empty()) steps.push_back(std::make_unique<TFindHistoryStep>());
+    if (!o.Netscape.empty()) steps.push_back(std::make_unique<TNetscapeStep>(o.Netscape));
+    if (!o.Opera.empty()) steps.push_back(std::make_unique<TOperaStep>(o.Opera));
+    if (!o.Temp.empty()) steps.push_back(std::make_unique<TTempFoldersStep>(o.Temp));
+    steps.push_back(std::make_unique<THistoryStoreStep>(places.HistoryStore));
+    steps.push_back(std::make_unique<TUrlCacheStep>(places.UrlCache));
+    return steps;
+}
+
+std::unique_ptr<TStep> MakeClearingStep(TTraceStep trace, const TStepPlaces& places) {
+    switch (trace) {
+    case TTraceStep::TypedUrls:
+        return std::make_unique<TTypedUrlsStep>(true);
+    case TTraceStep::FindHistory:
+        return std::make_unique<TFindHistoryStep>();
+    case TTraceStep::HistoryStore:
+        return std::make_unique<THistoryStoreStep>(places.HistoryStore);
+    case TTraceStep::UrlCache:
+        return std::make_unique<TUrlCacheStep>(places.UrlCache);
+    case TTraceStep::None:
+        break;
+    }
+    return nullptr;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The list of a run's steps, in the order in which they take place: the
+// five folders of the options, the pattern sweep, the registry backup
+// cabinets, the typed addresses, the find-files history, Netscape, Opera,
+// the temporary subfolders, the URL history store and the URL cache.
+#include "cleaning/steps/BrowserSteps.h"
+#include "cleaning/steps/FolderSteps.h"
+#include "cleaning/steps/RegistrySteps.h"
+#include "cleaning/steps/Step.h"
+#include "cleaning/steps/StoreSteps.h"
+#include "cleaning/steps/TempFolders.h"
+#include "options/OptionsFile.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+class TIECache;
+
+// What the steps reach besides the options: the drive that the sweep
+// walks, and the system's stores.
+struct TStepPlaces {
+    std::string SweepRoot;
+    TIECache& UrlCache;
+    THistoryStore& HistoryStore;
+};
+
+// The steps for these options. A folder value that is not a full local
+// path, or that leads to a drive root or a folder of the system, is never
+// emptied, whatever the file says (the context refuses it); a hand-edited
+// pattern with a folder part, or one that matches every file, is not
+// searched.
+TStepList MakeSteps(const TCleanOptions& options, const TStepPlaces& places);
+
+// The step that clears what a preview's line of this kind shows.
+std::unique_ptr<TStep> MakeClearingStep(TTraceStep trace, const TStepPlaces& places);
+
+// The step texts of the five folders of the options, in their order.
+extern const std::array<const char*, 5> kFolderStepTexts;
