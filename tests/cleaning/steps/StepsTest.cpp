@@ -1,0 +1,160 @@
+#include "cleaning/steps/Steps.h"
+#include "components/IECache.h"
+#include "support/Steps.h"
+#include "support/TestSupport.h"
+#include "win/Files.h"
+#include "win/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Made {
+    std::string name;
+    bool walks;
+    bool operator==(const Made& o) const { return name == o.name && walks == o.walks; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Made& m) {
+    return os << m.name << (m.walks ? " (walks)" : "");
+}
+
+std::vector<Made> StepsFor(const TCleanOptions& o) {
+    TIECache cache;
+    THistoryStore store;
+    std::vector<Made> made;
+    for (const auto& s : MakeSteps(o, TStepPlaces{"c:\\", cache, store}))
+        made.push_back({s->Name(), s->WalkStep()});
+    return made;
+}
+
+}  // namespace
+
+// The steps of a run follow one order whatever the options; a step that is
+// not chosen is not made, except those that every run takes.
+TEST(Steps, AreMadeInTheRunsOrderForWhatIsChosen) {
+    const Made typed{kStepTypedUrls, false}, store{kStepHistoryStore, false},
+        cache{kStepUrlCache, false};
+    TCleanOptions everything;
+    everything.Cache = "C:\\a";
+    everything.History = "C:\\b";
+    everything.Recent = "C:\\c";
+    everything.Cookies = "C:\\d";
+    everything.Temp = "C:\\e";
+    everything.Sbdr = "C:\\f";
+    everything.DocFind = everything.TypedURL = "on";
+    everything.Netscape = everything.Opera = "OK";
+    everything.Patterns[1] = "*.tmp";
+    everything.Patterns[20] = "*.bak";
+    everything.Patterns[5] = "..\\*.dat";  // not searched: a folder part
+    everything.Patterns[6] = "*.*";        // not searched: every file
+    TCleanOptions patternsOnly;
+    patternsOnly.Patterns[3] = "*.old";
+    TCleanOptions tempOnly;
+    tempOnly.Temp = "C:\\t";
+    struct {
+        const char* name;
+        TCleanOptions options;
+        std::vector<Made> steps;
+    } cases[] = {
+        {"nothing chosen", TCleanOptions(), {typed, store, cache}},
+        {"everything",
+         everything,
+         {{kFolderStepTexts[0], true},
+          {kFolderStepTexts[1], true},
+          {kFolderStepTexts[2], true},
+          {kFolderStepTexts[3], true},
+          {kFolderStepTexts[4], true},
+          {"Recherche des fichiers *.tmp;*.bak", true},
+          {kStepSbdr, true},
+          typed,
+          {kStepFindHistory, false},
+          {kStepNetscape, false},
+          {kStepOpera, false},
+          {kStepTempFolders, false},
+          store,
+          cache}},
+        {"patterns only", patternsOnly, {{"Recherche des fichiers *.old", true}, typed, store, cache}},
+        {"the temporary folder: its files, then its subfolders",
+         tempOnly,
+         {{kFolderStepTexts[4], true}, typed, {kStepTempFolders, false}, store, cache}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StepsFor(c.options), c.steps);
+    }
+}
+
+TEST(Steps, EachKindOfPreviewLineHasItsClearingStep) {
+    TIECache cache;
+    THistoryStore store;
+    const TStepPlaces places{"c:\\", cache, store};
+    const std::pair<TTraceStep, const char*> kinds[] = {
+        {TTraceStep::TypedUrls, kStepTypedUrls},
+        {TTraceStep::FindHistory, kStepFindHistory},
+        {TTraceStep::HistoryStore, kStepHistoryStore},
+        {TTraceStep::UrlCache, kStepUrlCache},
+    };
+    for (const auto& [kind, name] : kinds) {
+        auto step = MakeClearingStep(kind, places);
+        ASSERT_TRUE(step) << name;
+        EXPECT_EQ(step->Name(), name);
+    }
+    EXPECT_FALSE(MakeClearingStep(TTraceStep::None, places));
+}
+
+// The browsers' steps walk their fixed places under the folder that they
+// look up, and nothing once walks have ended.
+TEST(Steps, BrowserFoldersAreWalkedAtTheirFixedPlaces) {
+    test::TStepRecorder context;
+    TNetscapeStep("X:\\Netscape\\Communicator").Clean(context);
+    TOperaStep("X:\\Opera").Preview(context);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"X:\\Netscape\\Users", "cookies.txt"},
+        {"X:\\Netscape\\Users", "netscape.hst"},
+        {"X:\\Netscape\\Users\\default\\Cache", "*.*"},
+        {"X:\\Opera", "Cookies4.dat"},
+        {"X:\\Opera\\cache4", "*.*"},
+    };
+    EXPECT_EQ(context.Walks, expected);
+
+    context.Walks.clear();
+    context.StopToken.Request(TStopKind::Walks);
+    TOperaStep("X:\\Opera").Clean(context);
+    EXPECT_TRUE(context.Walks.empty());
+}
+
+// The temporary subfolders: each plain one is handed to the run, none
+// after a quit, none of a kept folder.
+TEST(Steps, TemporarySubfoldersStopAtAQuitAndSpareAKeptFolder) {
+    test::TempDir dir{"tempstep"};
+    for (const char* f : {"temp\\a\\x.txt", "temp\\b\\y.txt"}) test::MakeFile(dir / f);
+    {
+        test::TStepRecorder context;
+        TTempFoldersStep(dir / "temp").Preview(context);
+        EXPECT_EQ(context.Folders.size(), 2u);
+        EXPECT_TRUE(test::Exists(dir / "temp\\a\\x.txt"));  // the context moves, not the step
+    }
+    {
+        test::TStepRecorder context;
+        context.StopToken.Request(TStopKind::Walks);  // a stop leaves this step alone
+        TTempFoldersStep(dir / "temp").Clean(context);
+        EXPECT_EQ(context.Folders.size(), 2u);
+        context.Folders.clear();
+        context.StopToken.Request(TStopKind::Everything);
+        TTempFoldersStep(dir / "temp").Clean(context);
+        EXPECT_TRUE(context.Folders.empty());
+    }
+    {
+        test::TStepRecorder context;
+        test::WriteAll(dir / "garder.txt", dir / "temp" + "\r\n");
+        std::string error;
+        ASSERT_TRUE(context.Keep.Load(dir / "garder.txt", &error)) << error;
+        TTempFoldersStep(dir / "temp").Clean(context);
+        EXPECT_TRUE(context.Folders.empty());
+    }
+}
