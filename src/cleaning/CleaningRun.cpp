@@ -269,11 +269,9 @@ void TCleaningRun::Folder(const std::wstring& path, int64_t bytes, uint64_t cont
         // temporary folder's own walk goes through it first) is not counted
         // twice: by then the run will have removed it. Its content, for a
         // selection to compare, is also what is left after those files.
-        const std::wstring under = win::WithLongPrefix(path) + L"\\";
+        const std::wstring folder = win::WithLongPrefix(path);
         for (const TPreviewLine& l : FPreview->Lines)
-            if (l.Kind == TPreviewKind::File && l.Path.size() > under.size() &&
-                ::CompareStringOrdinal(l.Path.data(), static_cast<int>(under.size()), under.data(),
-                                       static_cast<int>(under.size()), TRUE) == CSTR_EQUAL) {
+            if (l.Kind == TPreviewKind::File && win::IsAtOrUnder(l.Path, folder)) {
                 bytes -= l.Size;
                 content -= EntryDigest(l.Path, l.Size, l.WriteTime, false);
             }

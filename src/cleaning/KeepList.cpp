@@ -94,15 +94,10 @@ bool TKeepList::Load(const std::string& path, std::string* error) {
     }
     if (::GetFileType(f.get()) != FILE_TYPE_DISK) return fail("ce n'est pas un fichier");
     std::string text;
-    std::string buf(65536, '\0');
-    DWORD n = 0;
-    for (;;) {
-        if (!::ReadFile(f.get(), &buf[0], static_cast<DWORD>(buf.size()), &n, nullptr))
-            return fail(win::SysErrorMessage(::GetLastError()));
-        if (n == 0) break;
-        text.append(buf, 0, n);
-        if (text.size() > static_cast<size_t>(kMaxBytes)) return fail("elle dépasse 4 Mo");
-    }
+    DWORD readError = 0;
+    if (!win::ReadWholeFile(f.get(), text, static_cast<size_t>(kMaxBytes), &readError))
+        return fail(readError == ERROR_FILE_TOO_LARGE ? "elle dépasse 4 Mo"
+                                                     : win::SysErrorMessage(readError));
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     if (text.find('\0') != std::string::npos) return fail("elle contient un caractère nul");
     if (!IsUtf8(text)) return fail("ce n'est pas du texte UTF-8");

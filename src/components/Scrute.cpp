@@ -80,23 +80,13 @@ void TScruteDossier::Execute() {
     // nobody asked for: such a walk reports nothing.
     const std::string folder = Dossier;
     if (!folder.empty()) {
-        std::wstring wide = win::Widen(folder);
-        std::wstring full(32768, L'\0');
-        DWORD n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
-        if (n > 0 && n < full.size()) {
-            full.resize(n);
-            // The root as the system spells it (links resolved) is what every
-            // path of the walk is checked against.
-            win::UniqueFile root(::CreateFileW(win::WithLongPrefix(full).c_str(), FILE_READ_ATTRIBUTES,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                               nullptr));
-            std::wstring final = root ? win::FinalPathOf(root.get()) : std::wstring();
-            root.reset();
-            std::string display = folder;
-            if (display.back() == '\\') display.pop_back();
-            if (!final.empty()) Walk(final, display);
-        }
+        // The root as the system spells it (links resolved) is what every
+        // path of the walk is checked against.
+        const std::wstring full = win::FullPathOf(win::Widen(folder));
+        const std::wstring final = full.empty() ? std::wstring() : win::CanonicalFolder(full);
+        std::string display = folder;
+        if (display.back() == '\\') display.pop_back();
+        if (!final.empty()) Walk(final, display);
     }
     if (OnFinExecute) OnFinExecute(this);
 }
@@ -107,13 +97,9 @@ void TScruteDossier::ExecuteIn(const std::wstring& folder) {
     FCurrentPath.clear();
     FCurrentPathW.clear();
     FCurrentSize = 0;
-    win::UniqueFile root(::CreateFileW(win::WithLongPrefix(folder).c_str(), FILE_READ_ATTRIBUTES,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     // Walked only if it is still the folder that the caller resolved (and
     // checked): not a link put in its place since.
-    if (root && win::SamePath(win::FinalPathOf(root.get()), folder)) {
-        root.reset();
+    if (win::SamePath(win::CanonicalFolder(folder), folder)) {
         std::string display = win::Narrow(win::WithoutLongPrefix(folder));
         if (!display.empty() && display.back() == '\\') display.pop_back();
         Walk(win::WithLongPrefix(folder), display);

@@ -51,12 +51,11 @@ bool OptionsFileReadable(const std::string& path, std::string* error) {
         return fail(win::SysErrorMessage(e));
     }
     if (::GetFileType(f.get()) != FILE_TYPE_DISK) return fail("ce n'est pas un fichier");
-    char buf[16384];
-    DWORD n = 0;
-    do {
-        if (!::ReadFile(f.get(), buf, sizeof buf, &n, nullptr))
-            return fail(win::SysErrorMessage(::GetLastError()));
-    } while (n > 0);
+    // Read whole, as the profile functions will read it.
+    std::string bytes;
+    DWORD readError = 0;
+    if (!win::ReadWholeFile(f.get(), bytes, std::string().max_size(), &readError))
+        return fail(win::SysErrorMessage(readError));
     return true;
 }
 

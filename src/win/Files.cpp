@@ -143,6 +143,34 @@ bool IsAtOrUnder(std::wstring_view inner, std::wstring_view outer) {
     return inner.size() == outer.size() || inner[outer.size()] == L'\\' || outer.back() == L'\\';
 }
 
+bool ReadWholeFile(HANDLE file, std::string& bytes, size_t limit, DWORD* error) {
+    bytes.clear();
+    // One allocation of the file's size where it tells it: a file too big
+    // for the memory fails at once, not after half of it is read.
+    LARGE_INTEGER size = {};
+    if (::GetFileSizeEx(file, &size) && size.QuadPart >= 0) {
+        if (static_cast<unsigned long long>(size.QuadPart) > limit) {
+            if (error) *error = ERROR_FILE_TOO_LARGE;
+            return false;
+        }
+        bytes.reserve(static_cast<size_t>(size.QuadPart));
+    }
+    char buf[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(file, buf, sizeof buf, &n, nullptr)) {
+            if (error) *error = ::GetLastError();
+            return false;
+        }
+        if (n == 0) return true;
+        if (bytes.size() + n > limit) {
+            if (error) *error = ERROR_FILE_TOO_LARGE;
+            return false;
+        }
+        bytes.append(buf, n);
+    }
+}
+
 std::wstring CanonicalFolder(const std::wstring& path) {
     UniqueFile h(::CreateFileW(WithLongPrefix(path).c_str(), FILE_READ_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

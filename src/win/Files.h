@@ -31,6 +31,11 @@ bool EqualNoCase(std::wstring_view a, std::wstring_view b);
 // Whether the bare path `inner` is `outer` or lies under it, case aside.
 bool IsAtOrUnder(std::wstring_view inner, std::wstring_view outer);
 
+// Reads an open file from where it stands to its end, at most `limit`
+// bytes: true with the bytes; false with the system's code in `error`
+// (ERROR_FILE_TOO_LARGE when there is more than `limit`).
+bool ReadWholeFile(HANDLE file, std::string& bytes, size_t limit, DWORD* error = nullptr);
+
 // The folder that the path leads to, as it is (links followed, as
 // FinalPathOf spells it), or empty when there is no such folder.
 std::wstring CanonicalFolder(const std::wstring& path);

@@ -1,6 +1,7 @@
 #include "win/Graphics.h"
 
 #include "win/Errors.h"
+#include "win/Files.h"
 #include "win/Strings.h"
 #include "win/Window.h"
 
@@ -70,25 +71,17 @@ const Format kFormats[] = {
     {"ico", DecodeIcon},   {"wmf", DecodeWmf},  {"emf", DecodeEmf},
 };
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadPictureFile(const std::string& path) {
     UniqueFile f(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!f) throw EFOpenError("Impossible d'ouvrir le fichier " + path);
-    // One allocation of the file's size: a file too big for the memory fails
-    // here at once, not after reading half of it.
-    LARGE_INTEGER size = {};
-    if (!::GetFileSizeEx(f.get(), &size)) throw EFOpenError("Impossible d'ouvrir le fichier " + path);
+    // A picture that cannot be read whole is read as far as it goes: the
+    // decoder tells what is missing. One bigger than a string can hold is
+    // want of memory.
     std::string bytes;
-    if (static_cast<unsigned long long>(size.QuadPart) >= bytes.max_size()) throw std::bad_alloc();
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    size_t got = 0;
-    DWORD n = 0;
-    while (got < bytes.size() &&
-           ::ReadFile(f.get(), &bytes[got], static_cast<DWORD>(std::min<size_t>(bytes.size() - got, 1 << 20)),
-                      &n, nullptr) &&
-           n > 0)
-        got += n;
-    bytes.resize(got);
+    DWORD error = 0;
+    if (!ReadWholeFile(f.get(), bytes, bytes.max_size(), &error) && error == ERROR_FILE_TOO_LARGE)
+        throw std::bad_alloc();
     return bytes;
 }
 
@@ -109,7 +102,7 @@ void TPicture::LoadFromFile(const std::string& path) {
     // Decoded aside first: the picture changes only once all went well.
     std::shared_ptr<const TGraphic> graphic;
     try {
-        graphic = decode(ReadWholeFile(path), path);
+        graphic = decode(ReadPictureFile(path), path);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory(OutOfMemoryForPicture(path));
     } catch (const EOutOfMemory&) {

@@ -72,10 +72,9 @@ std::string ReadWhole(const std::string& path) {
         if (e == ERROR_FILE_NOT_FOUND) return std::string();
         throw EIniFileException("Impossible d'écrire dans " + path);
     }
+    // What could be read is what the profile holds.
     std::string text;
-    char buf[4096];
-    DWORD n = 0;
-    while (::ReadFile(f.get(), buf, sizeof buf, &n, nullptr) && n > 0) text.append(buf, n);
+    ReadWholeFile(f.get(), text, text.max_size());
     return text;
 }
 
