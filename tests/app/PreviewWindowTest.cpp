@@ -339,7 +339,7 @@ TEST_F(PreviewWindowTest, ShowsEachLineUnderItsStepWithTotalsPerStepAndForTheWho
     Fill(SampleLines());
     const std::vector<Row> expected = {
         {L"Suppression du cache Internet Explorer", L"C:\\cache\\b.gif", L"5 ko", "x"},
-        {L"Suppression du cache Internet Explorer", L"C:\\cache\\a.htm", L"35 ko", "x"},
+        {L"Suppression du cache Internet Explorer", L"C:\\cache\\a.htm", L"34 ko", "x"},
         {L"Suppression du cache Internet Explorer", L"Total : 2 fichiers", L"39 ko", ""},
         {L"Suppression des fichiers temporaires", L"C:\\temp\\x.tmp", L"2 ko", "x"},
         {L"Suppression des fichiers temporaires", L"C:\\temp\\sub", L"3,0 Mo", "x"},
@@ -359,9 +359,9 @@ TEST_F(PreviewWindowTest, ShowsEachLineUnderItsStepWithTotalsPerStepAndForTheWho
     // One file alone: singular words, and its total.
     Fill({{kTemp, TPreviewKind::File, L"C:\\temp\\y.tmp", 1}});
     EXPECT_EQ(Rows(), (std::vector<Row>{
-                          {L"Suppression des fichiers temporaires", L"C:\\temp\\y.tmp", L"1 ko", "x"},
-                          {L"Suppression des fichiers temporaires", L"Total : 1 fichier", L"1 ko", ""},
-                          {L"Toutes les étapes", L"Total : 1 fichier", L"1 ko", ""},
+                          {L"Suppression des fichiers temporaires", L"C:\\temp\\y.tmp", L"1 o", "x"},
+                          {L"Suppression des fichiers temporaires", L"Total : 1 fichier", L"1 o", ""},
+                          {L"Toutes les étapes", L"Total : 1 fichier", L"1 o", ""},
                       }));
     // Nothing found: no rows, nothing to act on.
     Fill({});
@@ -528,8 +528,13 @@ TEST_F(PreviewWindowTest, EnregistrerLaListeWritesTheListAsUtf8ThroughTheSaveDia
     Press(form->ButtonEnregistrer);
     const std::string saved = test::ReadAll(answer);
     EXPECT_EQ(saved, PreviewListText(form->List));
+    // The byte order mark and the column names first; the cleared line says so.
     EXPECT_EQ(saved.substr(0, saved.find("\r\n") + 2),
-              "Suppression du cache Internet Explorer\tC:\\cache\\b.gif\t4711\r\n");
+              "\xEF\xBB\xBF" "Coch\xC3\xA9\t\xC3\x89tape\tFichier\tTaille\r\n");
+    EXPECT_NE(saved.find("\r\nnon\tSuppression du cache Internet Explorer\tC:\\cache\\b.gif\t4711\r\n"),
+              std::string::npos);
+    EXPECT_NE(saved.find("\r\noui\tHistorique des URL du syst\xC3\xA8me\tHistorique des URL\t\r\n"),
+              std::string::npos);  // a count not known: empty
     EXPECT_NE(saved.find("Adresses tap\xC3\xA9" "es\tAdresses tap\xC3\xA9" "es dans Internet "
                          "Explorer\t12\r\n"),
               std::string::npos);
