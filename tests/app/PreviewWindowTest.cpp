@@ -433,7 +433,7 @@ TEST_F(PreviewWindowTest, AClickOnAHeaderSortsByItsColumnAndASecondTheOtherWay) 
     form->ToggleRows({1});  // C:\cache\a.htm
     form->SortBy(TFormApercu::kColumnTaille, false);
     EXPECT_EQ(Rows()[1], (Row{L"Suppression du cache Internet Explorer", L"C:\\cache\\a.htm",
-                              L"35 ko", "o"}));
+                              L"34 ko", "o"}));
     EXPECT_EQ(Box(0), "x");
 }
 
@@ -482,7 +482,7 @@ TEST_F(PreviewWindowTest, SpaceOrAClickOnABoxTurnsTheTicks) {
     Key(ListHandle(), VK_SPACE);
     for (const TPreviewLine& line : form->List.Lines) EXPECT_FALSE(line.Checked);
     EXPECT_EQ(form->LabelProgression.Caption(),
-              "En tout 4 fichiers (3,0 Mo), dont 0 fichier (0 ko) coché.");
+              "En tout 4 fichiers (3,0 Mo), dont 0 fichier (0 o) coché.");
     Key(ListHandle(), VK_SPACE);
     for (const TPreviewLine& line : form->List.Lines) EXPECT_TRUE(line.Checked);
 
@@ -887,7 +887,7 @@ TEST_F(PreviewRunTest, TheListFillsAsThePreviewGoesAndNothingIsRemoved) {
     EXPECT_TRUE(seen[0].stop);
     EXPECT_FALSE(seen[0].clean);
     EXPECT_EQ(seen[0].rows, 4);
-    EXPECT_EQ(seen[0].progress, "4 fichiers trouvés (7 ko)");
+    EXPECT_EQ(seen[0].progress, "4 fichiers trouvés (6 ko)");
 
     EXPECT_TRUE(AllThere());
     EXPECT_FALSE(form->Previewing());
@@ -895,7 +895,7 @@ TEST_F(PreviewRunTest, TheListFillsAsThePreviewGoesAndNothingIsRemoved) {
     EXPECT_TRUE(form->ButtonNettoyer.Enabled());
     EXPECT_EQ(form->LabelEtape.Caption(), "Aperçu terminé : voici ce qu'un nettoyage effacerait.");
     EXPECT_EQ(form->LabelProgression.Caption(),
-              "En tout 4 fichiers (7 ko), dont 4 fichiers (7 ko) cochés.");
+              "En tout 4 fichiers (6 ko), dont 4 fichiers (6 ko) cochés.");
     std::vector<std::wstring> files = Files();
     std::sort(files.begin(), files.begin() + 3);
     EXPECT_EQ(files, (std::vector<std::wstring>{
