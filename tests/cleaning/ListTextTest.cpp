@@ -47,10 +47,10 @@ TEST(ListText, AnEarlierListAndNothingElse) {
         {mark + header + "oui\ta\tb\tc\t1\r\n", false},
         {mark + header + "oui\ta\tb\t1x\r\n", false},
         {mark + header + "oui\ta\tb\t1\r\n\r\n", false},  // an empty line
-        {mark + header + header, false},                          // the names twice
-        {"a\tb\t1\r\n" + header, false},                          // the names not first
-        {"oui\ta\tb\t1\r\n", false},                             // ticks without the names
-        {"Coch\xE9\t\xC9tape\tFichier\tTaille\r\n", false},       // the names in ANSI
+        {mark + header + header, false},  // the names twice
+        {"a\tb\t1\r\n" + header, false},  // the names not first
+        {"oui\ta\tb\t1\r\n", false},  // ticks without the names
+        {"Coch\xE9\t\xC9tape\tFichier\tTaille\r\n", false},  // the names in ANSI
         {"Coche\tEtape\tFichier\tTaille\r\n", false},
         {mark + "Coch\xC3\xA9\t\xC3\x89tape\tFichier\tTaille (octets)\r\n", false},
         // As older versions saved it.
