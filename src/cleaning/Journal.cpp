@@ -2,6 +2,7 @@
 
 #include "win/Errors.h"
 #include "win/Files.h"
+#include "win/Numbers.h"
 #include "win/OwnFile.h"
 #include "win/Strings.h"
 #include "win/Win.h"
@@ -44,7 +45,11 @@ bool TJournal::Open() {
     }
     file_ = h.release();
     size_ = size;
-    return true;
+    // A new file (the first one, or the one a renewal begins) starts with
+    // the UTF-8 byte order mark, before any line: without it Notepad may
+    // take the accents for another code page.
+    if (size_ == 0) AppendBytes("\xEF\xBB\xBF");
+    return file_ != nullptr;
 }
 
 void TJournal::Close() {
@@ -73,6 +78,7 @@ bool TJournal::Renew() {
 
 void TJournal::Begin(const std::string& startedBy) {
     if (file_) return;
+    moved_ = 0;
     if (!Open()) return;
     // Past its size between two runs: this run begins the new one.
     if (size_ >= kRotateBytes) Renew();
@@ -90,6 +96,7 @@ void TJournal::NotRemoved(const std::wstring& path, const std::string& reason) {
 }
 
 void TJournal::Moved(const std::wstring& folder, int64_t size) {
+    ++moved_;
     Write(win::Widen(Now() + "\tà la corbeille\t") + win::WithoutLongPrefix(folder) + L"\t" +
           std::to_wstring(size));
 }
@@ -103,12 +110,16 @@ void TJournal::Step(const std::string& step, int files, int64_t bytes) {
                      std::to_string(bytes)));
 }
 
-void TJournal::End(int files, int64_t bytes, double seconds) {
-    char duration[32];
-    std::snprintf(duration, sizeof duration, "%.1f", seconds);
-    Write(win::Widen(Now() + "\tfin\t" + std::to_string(files) + "\t" + std::to_string(bytes) +
-                     "\t" + duration));
+void TJournal::End(int files, int folders, int64_t bytes, double seconds) {
+    Write(win::Widen(Now() + "\tfin : " +
+                     win::CountText(files, "fichier effacé", "fichiers effacés") + ", " +
+                     win::CountText(folders, "dossier à la corbeille", "dossiers à la corbeille") +
+                     ", " + win::SizeText(bytes) + ", " + win::SecondsText(seconds)));
     Close();
+}
+
+void TJournal::End(int files, int64_t bytes, double seconds) {
+    End(files, moved_, bytes, seconds);
 }
 
 void TJournal::Write(const std::wstring& line) {
@@ -122,12 +133,15 @@ void TJournal::Write(const std::wstring& line) {
 }
 
 void TJournal::Append(const std::wstring& line) {
+    AppendBytes(win::NarrowUtf8(line) + "\r\n");
+}
+
+void TJournal::AppendBytes(const std::string& bytes) {
     if (!file_) return;
-    const std::string text = win::NarrowUtf8(line) + "\r\n";
     DWORD written = 0;
-    if (!::WriteFile(static_cast<HANDLE>(file_), text.data(), static_cast<DWORD>(text.size()),
+    if (!::WriteFile(static_cast<HANDLE>(file_), bytes.data(), static_cast<DWORD>(bytes.size()),
                      &written, nullptr) ||
-        written != text.size()) {
+        written != bytes.size()) {
         const DWORD e = ::GetLastError();
         Fail("n'a pas pu être écrit", win::SysErrorMessage(e ? e : ERROR_WRITE_FAULT));
         Close();

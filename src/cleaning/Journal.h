@@ -3,8 +3,12 @@
 // line with the date, the time and how the run was started, one line per
 // file removed and per file that could not be removed (with the reason in
 // French), one per step with its counts, and a closing line with the totals
-// and the duration. UTF-8; every line begins with the date and time in a
-// fixed width ("2026-12-13 05:20:00.123"), then tab-separated fields. Past
+// and the duration, written for a reader:
+//   "fin : 11 fichiers effacés, 2 dossiers à la corbeille, 3,3 Mo, 0,4 s"
+// (win/Numbers: thousands set apart by a no-break space, a decimal comma).
+// UTF-8, each new file beginning with a byte order mark so that Notepad
+// reads its accents; every line begins with the date and time in a fixed
+// width ("2026-12-13 05:20:00.123"), then tab-separated fields. Past
 // 1 Mo the journal becomes balayo.1.log (replacing the older one) and a new
 // one begins; when it cannot (the journal held open by a viewer,
 // balayo.1.log a folder...), it goes on in the same file and says so once.
@@ -41,6 +45,10 @@ public:
     // A line of a list that the run read and did not understand (the
     // keep-list): the file, and the line as written (UTF-8).
     void Ignored(const std::string& file, const std::string& utf8Line);
+    // The closing line: files removed, folders moved to the recycle bin,
+    // bytes removed, and the run's duration.
+    void End(int files, int folders, int64_t bytes, double seconds);
+    // The same, with the folders that this journal was told of (Moved).
     void End(int files, int64_t bytes, double seconds);
 
     // Whether some line could not be written, and the French message that
@@ -54,6 +62,7 @@ private:
     void Write(const std::wstring& line);
     // A line as it is, at the end of the open file.
     void Append(const std::wstring& line);
+    void AppendBytes(const std::string& bytes);
     bool Open();
     void Close();
     bool Renew();
@@ -64,4 +73,6 @@ private:
     int64_t size_ = 0;
     // A renewal failed in this run: the journal goes on in its file.
     bool renewFailed_ = false;
+    // Folders moved to the recycle bin since Begin.
+    int moved_ = 0;
 };

@@ -58,19 +58,27 @@ struct TPreviewList {
     TTotals Totals() const { return Totals(Steps.size()); }
 };
 
-// The list as "Enregistrer la liste..." and "balayo.exe apercu" save it:
-// UTF-8, one line per entry, "step TAB path TAB size in bytes" (for a trace
-// line: "step TAB what it clears TAB count"), each ended by CR LF.
+// The list as "Enregistrer la liste..." and "balayo.exe apercu" save it, to
+// be read in Notepad or a spreadsheet: UTF-8 with a byte order mark, a first
+// line of column names ("Coché TAB Étape TAB Fichier TAB Taille"), then one
+// line per entry: "oui" or "non" (ticked or not), the step, the path (for a
+// trace line, what it clears), and the size in bytes (for a trace line, the
+// count of values or entries; empty when not known); each line ended by
+// CR LF.
 std::string PreviewListText(const TPreviewList& list);
 
-// Whether a file's bytes are such a list, so that a new one may replace it:
-// empty, or lines of "text TAB text TAB number" (the number may be missing,
-// or negative for a count not known), ended by CR LF or LF, the last one
-// maybe not ended, after an optional UTF-8 byte order mark; no other control
+// Whether a file's bytes are such a list, so that a new one may replace it,
+// after an optional UTF-8 byte order mark:
+// - as saved now: the line of column names, then lines of "oui or non TAB
+//   text TAB text TAB number" (the number may be empty);
+// - as saved by older versions: lines of "text TAB text TAB number" (the
+//   number may be empty, or negative for a count not known);
+// - or empty.
+// Lines end with CR LF or LF, the last one maybe not ended; no other control
 // character. Anything else is some other file.
 bool IsPreviewListText(std::string_view bytes);
 
-// "12 ko", "3,4 Mo": a size as the preview shows it.
+// "512 o", "12 ko", "3,4 Mo": a size as the preview shows it (win::SizeText).
 std::string PreviewSizeText(int64_t bytes);
 
 // The names of the steps that have no step text of their own in a run.

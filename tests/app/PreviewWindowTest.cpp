@@ -340,7 +340,7 @@ TEST_F(PreviewWindowTest, ShowsEachLineUnderItsStepWithTotalsPerStepAndForTheWho
     Fill(SampleLines());
     const std::vector<Row> expected = {
         {L"Suppression du cache Internet Explorer", L"C:\\cache\\b.gif", L"5 ko", "x"},
-        {L"Suppression du cache Internet Explorer", L"C:\\cache\\a.htm", L"35 ko", "x"},
+        {L"Suppression du cache Internet Explorer", L"C:\\cache\\a.htm", L"34 ko", "x"},
         {L"Suppression du cache Internet Explorer", L"Total : 2 fichiers", L"39 ko", ""},
         {L"Suppression des fichiers temporaires", L"C:\\temp\\x.tmp", L"2 ko", "x"},
         {L"Suppression des fichiers temporaires", L"C:\\temp\\sub", L"3,0 Mo", "x"},
@@ -360,9 +360,9 @@ TEST_F(PreviewWindowTest, ShowsEachLineUnderItsStepWithTotalsPerStepAndForTheWho
     // One file alone: singular words, and its total.
     Fill({{kTemp, TPreviewKind::File, L"C:\\temp\\y.tmp", 1}});
     EXPECT_EQ(Rows(), (std::vector<Row>{
-                          {L"Suppression des fichiers temporaires", L"C:\\temp\\y.tmp", L"1 ko", "x"},
-                          {L"Suppression des fichiers temporaires", L"Total : 1 fichier", L"1 ko", ""},
-                          {L"Toutes les étapes", L"Total : 1 fichier", L"1 ko", ""},
+                          {L"Suppression des fichiers temporaires", L"C:\\temp\\y.tmp", L"1 o", "x"},
+                          {L"Suppression des fichiers temporaires", L"Total : 1 fichier", L"1 o", ""},
+                          {L"Toutes les étapes", L"Total : 1 fichier", L"1 o", ""},
                       }));
     // Nothing found: no rows, nothing to act on.
     Fill({});
@@ -434,7 +434,7 @@ TEST_F(PreviewWindowTest, AClickOnAHeaderSortsByItsColumnAndASecondTheOtherWay) 
     form->ToggleRows({1});  // C:\cache\a.htm
     form->SortBy(TFormApercu::kColumnTaille, false);
     EXPECT_EQ(Rows()[1], (Row{L"Suppression du cache Internet Explorer", L"C:\\cache\\a.htm",
-                              L"35 ko", "o"}));
+                              L"34 ko", "o"}));
     EXPECT_EQ(Box(0), "x");
 }
 
@@ -483,7 +483,7 @@ TEST_F(PreviewWindowTest, SpaceOrAClickOnABoxTurnsTheTicks) {
     Key(ListHandle(), VK_SPACE);
     for (const TPreviewLine& line : form->List.Lines) EXPECT_FALSE(line.Checked);
     EXPECT_EQ(form->LabelProgression.Caption(),
-              "En tout 4 fichiers (3,0 Mo), dont 0 fichier (0 ko) coché.");
+              "En tout 4 fichiers (3,0 Mo), dont 0 fichier (0 o) coché.");
     Key(ListHandle(), VK_SPACE);
     for (const TPreviewLine& line : form->List.Lines) EXPECT_TRUE(line.Checked);
 
@@ -529,8 +529,13 @@ TEST_F(PreviewWindowTest, EnregistrerLaListeWritesTheListAsUtf8ThroughTheSaveDia
     Press(form->ButtonEnregistrer);
     const std::string saved = test::ReadAll(answer);
     EXPECT_EQ(saved, PreviewListText(form->List));
+    // The byte order mark and the column names first; the cleared line says so.
     EXPECT_EQ(saved.substr(0, saved.find("\r\n") + 2),
-              "Suppression du cache Internet Explorer\tC:\\cache\\b.gif\t4711\r\n");
+              "\xEF\xBB\xBF" "Coch\xC3\xA9\t\xC3\x89tape\tFichier\tTaille\r\n");
+    EXPECT_NE(saved.find("\r\nnon\tSuppression du cache Internet Explorer\tC:\\cache\\b.gif\t4711\r\n"),
+              std::string::npos);
+    EXPECT_NE(saved.find("\r\noui\tHistorique des URL du syst\xC3\xA8me\tHistorique des URL\t\r\n"),
+              std::string::npos);  // a count not known: empty
     EXPECT_NE(saved.find("Adresses tap\xC3\xA9" "es\tAdresses tap\xC3\xA9" "es dans Internet "
                          "Explorer\t12\r\n"),
               std::string::npos);
@@ -883,7 +888,7 @@ TEST_F(PreviewRunTest, TheListFillsAsThePreviewGoesAndNothingIsRemoved) {
     EXPECT_TRUE(seen[0].stop);
     EXPECT_FALSE(seen[0].clean);
     EXPECT_EQ(seen[0].rows, 4);
-    EXPECT_EQ(seen[0].progress, "4 fichiers trouvés (7 ko)");
+    EXPECT_EQ(seen[0].progress, "4 fichiers trouvés (6 ko)");
 
     EXPECT_TRUE(AllThere());
     EXPECT_FALSE(form->Previewing());
@@ -891,7 +896,7 @@ TEST_F(PreviewRunTest, TheListFillsAsThePreviewGoesAndNothingIsRemoved) {
     EXPECT_TRUE(form->ButtonNettoyer.Enabled());
     EXPECT_EQ(form->LabelEtape.Caption(), "Aperçu terminé : voici ce qu'un nettoyage effacerait.");
     EXPECT_EQ(form->LabelProgression.Caption(),
-              "En tout 4 fichiers (7 ko), dont 4 fichiers (7 ko) cochés.");
+              "En tout 4 fichiers (6 ko), dont 4 fichiers (6 ko) cochés.");
     std::vector<std::wstring> files = Files();
     std::sort(files.begin(), files.begin() + 3);
     EXPECT_EQ(files, (std::vector<std::wstring>{

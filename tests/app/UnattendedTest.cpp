@@ -178,7 +178,9 @@ TEST(Unattended, ApercuWritesTheListAndRemovesNothing) {
     EXPECT_TRUE(test::Exists(f.dir / "cache\\b.htm"));
     const std::string text = test::ReadAll(f.dir / "list.txt");
     const std::string cache = test::Resolved(f.dir / "cache");
-    EXPECT_NE(text.find("Suppression du cache Internet Explorer\t" + cache + "\\a.htm\t100\r\n"),
+    // The byte order mark and the column names, then every line ticked.
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF" "Coch\xC3\xA9\t\xC3\x89tape\tFichier\tTaille\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\noui\tSuppression du cache Internet Explorer\t" + cache + "\\a.htm\t100\r\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\t" + cache + "\\b.htm\t200\r\n"), std::string::npos);

@@ -1,5 +1,7 @@
 // The journal is written only as itself: what stands in its place is never
 // written through, and its renewal, when it cannot be done, lets it go on.
+// Each new file of it begins with a UTF-8 byte order mark; its end line
+// reads as French.
 #include "cleaning/CleaningRun.h"
 #include "support/Planted.h"
 #include "support/Steps.h"
@@ -14,6 +16,7 @@
 namespace {
 
 const char kCanary[] = "the canary's own bytes";
+const char kMark[] = "\xEF\xBB\xBF";
 
 // The second and third fields of a journal line ("début", "suite").
 std::string What(const std::string& line) {
@@ -111,11 +114,15 @@ TEST(Journal, PastItsSizeInARunTheNewJournalBeginsBySayingItGoesOn) {
         EXPECT_EQ(What(before.front()), Utf8("début\tessai"));
         EXPECT_GE(static_cast<int64_t>(older.size()), TJournal::kRotateBytes);
 
-        // The new one: the line that says so first, then the rest of the run.
-        const std::vector<std::string> after = test::Lines(test::ReadAll(log));
+        // The new one: the byte order mark, the line that says so first,
+        // then the rest of the run.
+        const std::string renewed = test::ReadAll(log);
+        ASSERT_EQ(renewed.substr(0, 3), kMark);
+        EXPECT_EQ(Count(renewed, kMark), 1u);
+        const std::vector<std::string> after = test::Lines(renewed.substr(3));
         ASSERT_GE(after.size(), 2u);
         EXPECT_EQ(What(after.front()), Utf8("début\tsuite"));
-        EXPECT_EQ(What(after.back()).substr(0, 4), "fin\t");
+        EXPECT_EQ(What(after.back()).substr(0, 6), "fin : ");
         EXPECT_EQ(before.size() - 1 + after.size() - 2, 200u);  // every file, once
     }
 }
@@ -161,7 +168,8 @@ TEST(Journal, ARenewalThatCannotBeDoneGoesOnInTheSameFileAndSaysSoOnce) {
         const std::vector<std::string> lines = test::Lines(text.substr(old.size()));
         ASSERT_EQ(lines.size(), 202u);
         EXPECT_EQ(What(lines.front()), Utf8("début\tessai"));
-        EXPECT_EQ(What(lines.back()).substr(0, 4), "fin\t");
+        EXPECT_EQ(What(lines.back()).substr(0, 6), "fin : ");
+        EXPECT_EQ(Count(text, kMark), 0u);  // never in the middle of a file
         if (c.olderFolder) {
             EXPECT_EQ(test::ReadAll(dir / "balayo.1.log\\inside.txt").size(), 7u);
         } else {
@@ -172,7 +180,96 @@ TEST(Journal, ARenewalThatCannotBeDoneGoesOnInTheSameFileAndSaysSoOnce) {
             next.End(0, 0, 0);
             EXPECT_TRUE(next.Error().empty()) << next.Error();
             EXPECT_EQ(test::ReadAll(dir / "balayo.1.log"), text);
-            EXPECT_EQ(test::Lines(test::ReadAll(log)).size(), 2u);
+            const std::string renewed = test::ReadAll(log);
+            EXPECT_EQ(renewed.substr(0, 3), kMark);
+            EXPECT_EQ(What(test::Lines(renewed.substr(3)).front()), Utf8("début\tessai"));
+            EXPECT_EQ(test::Lines(renewed).size(), 2u);
         }
+    }
+}
+
+TEST(Journal, ANewFileBeginsWithTheByteOrderMarkAndAnOlderOneIsOnlyAppendedTo) {
+    struct {
+        const char* why;
+        bool there;          // a journal before the run
+        std::string before;  // its bytes
+    } cases[] = {
+        {"no journal yet", false, ""},
+        {"an empty file", true, ""},
+        {"an older journal without the mark", true, "2026-01-01 00:00:00.000\tfin\t0\t0\t0.0\r\n"},
+        {"an older journal with the mark", true, std::string(kMark) + "2026-01-01 00:00:00.000\tx\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        test::TempDir dir("journal");
+        const std::string log = dir / "balayo.log";
+        if (c.there) test::WriteAll(log, c.before);
+        {
+            TJournal j(log);
+            j.Begin("essai");
+            j.Removed(L"\\\\?\\C:\\caf\u00e9.txt", 12);
+            j.End(1, 12, 0.1);
+            EXPECT_TRUE(j.Error().empty()) << j.Error();
+        }
+        const std::string text = test::ReadAll(log);
+        const std::string start = c.before.empty() ? std::string(kMark) : c.before;
+        ASSERT_EQ(text.substr(0, start.size()), start);
+        // One mark at the start of a file that the journal began; none added
+        // to an older journal that had none.
+        EXPECT_EQ(Count(text, kMark), Count(start, kMark));
+        EXPECT_EQ(Count(text, kMark), c.before.empty() || c.before.rfind(kMark, 0) == 0 ? 1u : 0u);
+        const std::vector<std::string> lines = test::Lines(text.substr(start.size()));
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0].substr(0, 2), "20");  // the date, right after the mark
+        EXPECT_EQ(What(lines[0]), Utf8("début\tessai"));
+        EXPECT_EQ(What(lines[1]), "effac\xC3\xA9\tC:\\caf\xC3\xA9.txt\t12");
+    }
+}
+
+TEST(Journal, TheEndLineReadsAsFrench) {
+    constexpr int64_t kMi = 1024 * 1024;
+    struct {
+        int files, folders;
+        int64_t bytes;
+        double seconds;
+        const char* text;  // ANSI, as written here; the journal holds it in UTF-8
+    } cases[] = {
+        {0, 0, 0, 0.0, "fin : 0 fichier effacé, 0 dossier à la corbeille, 0 o, 0,0 s"},
+        {1, 1, 512, 0.04, "fin : 1 fichier effacé, 1 dossier à la corbeille, 512 o, 0,0 s"},
+        {11, 2, 13 * kMi / 4, 0.4,
+         "fin : 11 fichiers effacés, 2 dossiers à la corbeille, 3,3 Mo, 0,4 s"},
+        {20001, 0, 5 * 1024 * kMi, 1234.56,
+         "fin : 20\xA0" "001 fichiers effacés, 0 dossier à la corbeille, 5,0 Go, 1\xA0" "234,6 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        test::TempDir dir("journal");
+        TJournal j(dir / "balayo.log");
+        j.Begin("essai");
+        j.End(c.files, c.folders, c.bytes, c.seconds);
+        const std::vector<std::string> lines = test::Lines(test::ReadAll(dir / "balayo.log"));
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(What(lines[1]), Utf8(c.text));
+    }
+    // The separator is a no-break space in UTF-8: C2 A0.
+    EXPECT_NE(Utf8(cases[3].text).find("20\xC2\xA0" "001 fichiers effac\xC3\xA9s"), std::string::npos);
+}
+
+TEST(Journal, WithoutTheirCountItsEndLineTellsTheFoldersThatItsRunMoved) {
+    test::TempDir dir("journal");
+    const std::string log = dir / "balayo.log";
+    for (int folders : {2, 0, 1}) {
+        SCOPED_TRACE(folders);
+        TJournal j(log);
+        j.Begin("essai");
+        j.Removed(L"\\\\?\\C:\\t\\a.tmp", 100);
+        for (int i = 0; i < folders; ++i) j.Moved(L"\\\\?\\C:\\t\\sub" + std::to_wstring(i), 10);
+        j.End(1, 100, 0.2);
+        const std::vector<std::string> lines = test::Lines(test::ReadAll(log));
+        const std::string folderText = folders == 0   ? "0 dossier"
+                                       : folders == 1 ? "1 dossier"
+                                                      : "2 dossiers";
+        EXPECT_EQ(What(lines.back()), Utf8("fin : 1 fichier effacé, " + folderText +
+                                           " à la corbeille, 100 o, 0,2 s"));
     }
 }

@@ -11,6 +11,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,7 +69,12 @@ struct Fixture {
     }
     void Options(const std::string& body) { test::WriteAll(dir / "options.ini", body); }
     void Keep(const std::string& utf8) { test::WriteAll(dir / "garder.txt", utf8); }
-    std::vector<std::string> Journal() { return test::Lines(test::ReadAll(dir / "balayo.log")); }
+    // The journal's lines, after the byte order mark that begins it.
+    std::vector<std::string> Journal() {
+        const std::string text = test::ReadAll(dir / "balayo.log");
+        EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+        return test::Lines(text.substr(3));
+    }
 
     // What a journal says was removed or moved, as "C:\...\name".
     std::set<std::string> Gone() {
@@ -143,15 +149,32 @@ TEST(Preview, TheSavedListIsUtf8WithTabs) {
     file.Path = L"\\\\?\\C:\\Cookies\\\x00E9t\x00E9\x4E2D.txt";
     file.Size = 1234;
     list.Lines.push_back(file);
+    TPreviewLine unticked = file;
+    unticked.Path = L"\\\\?\\C:\\Cookies\\b.txt";
+    unticked.Size = 0;
+    unticked.Checked = false;
+    list.Lines.push_back(unticked);
     TPreviewLine trace;
     trace.Kind = TPreviewKind::Trace;
     trace.Step = list.StepIndex(kStepTypedUrls);
     trace.Text = L"3 adresses tap\x00E9" L"es";
     trace.Size = 3;
     list.Lines.push_back(trace);
+    TPreviewLine unknown;
+    unknown.Kind = TPreviewKind::Trace;
+    unknown.Step = list.StepIndex(kStepHistoryStore);
+    unknown.Text = L"Historique des URL";
+    unknown.Size = -1;  // a count not known: left empty
+    list.Lines.push_back(unknown);
+    // The byte order mark, the column names, then "oui" or "non" on each line.
     EXPECT_EQ(PreviewListText(list),
-              "Suppression des cookies\tC:\\Cookies\\\xC3\xA9t\xC3\xA9\xE4\xB8\xAD.txt\t1234\r\n"
-              "Adresses tap\xC3\xA9" "es\t3 adresses tap\xC3\xA9" "es\t3\r\n");
+              "\xEF\xBB\xBF" "Coch\xC3\xA9\t\xC3\x89tape\tFichier\tTaille\r\n"
+              "oui\tSuppression des cookies\tC:\\Cookies\\\xC3\xA9t\xC3\xA9\xE4\xB8\xAD.txt\t1234\r\n"
+              "non\tSuppression des cookies\tC:\\Cookies\\b.txt\t0\r\n"
+              "oui\tAdresses tap\xC3\xA9" "es\t3 adresses tap\xC3\xA9" "es\t3\r\n"
+              "oui\tHistorique des URL du syst\xC3\xA8me\tHistorique des URL\t\r\n");
+    EXPECT_EQ(PreviewListText(TPreviewList()),
+              "\xEF\xBB\xBF" "Coch\xC3\xA9\t\xC3\x89tape\tFichier\tTaille\r\n");
 }
 
 TEST(Preview, AStopEndsIt) {
@@ -353,20 +376,34 @@ TEST(Journal, EveryRunIsWrittenDown) {
     }
     EXPECT_EQ(Fields(lines.front())[1], Utf8("début"));
     EXPECT_EQ(Fields(lines.front())[2], "menu");
-    const auto last = Fields(lines.back());
-    ASSERT_EQ(last.size(), 5u);
-    EXPECT_EQ(last[1], "fin");
-    EXPECT_EQ(last[2], std::to_string(f.run.FileCount));
-    EXPECT_EQ(last[3], std::to_string(f.run.TotalSize));
-    int removed = 0, steps = 0;
+    int removed = 0, moved = 0, steps = 0;
     std::string notRemoved;
     for (const std::string& l : lines) {
         auto x = Fields(l);
         if (x[1] == Utf8("effacé")) ++removed;
+        if (x[1] == Utf8("à la corbeille")) ++moved;
         if (x[1] == Utf8("étape")) ++steps;
         if (x[1] == Utf8("non effacé")) notRemoved = x[2] + " | " + x[3];
     }
     EXPECT_EQ(removed, f.run.FileCount);
+    EXPECT_EQ(moved, 1);  // temp\plain
+    // "fin : 6 fichiers effacés, 1 dossier à la corbeille, 5 ko, 0,3 s"
+    const auto last = Fields(lines.back());
+    ASSERT_EQ(last.size(), 2u);
+    ASSERT_GT(f.run.FileCount, 1);
+    ASSERT_LT(f.run.TotalSize, 1024 * 1024);
+    const std::string counts = "fin : " + std::to_string(f.run.FileCount) +
+                               " fichiers effacés, 1 dossier à la corbeille, " +
+                               std::to_string((f.run.TotalSize + 512) / 1024) + " ko, ";
+    EXPECT_EQ(last[1].substr(0, Utf8(counts).size()), Utf8(counts)) << last[1];
+    const std::string seconds = last[1].substr(std::min(last[1].size(), Utf8(counts).size()));
+    // The duration: tenths of a second after a decimal comma.
+    const size_t comma = seconds.find(',');
+    EXPECT_TRUE(comma != std::string::npos && comma > 0 && seconds.size() == comma + 4 &&
+                seconds.substr(comma + 2) == " s" &&
+                std::all_of(seconds.begin(), seconds.begin() + comma, ::isdigit) &&
+                ::isdigit(static_cast<unsigned char>(seconds[comma + 1])))
+        << seconds;
     EXPECT_GE(steps, 5);  // cache, temp, sweep, cabinets, temporary folders...
     EXPECT_NE(notRemoved.find("busy.tmp | "), std::string::npos) << notRemoved;
     EXPECT_EQ(notRemoved.find("denied"), std::string::npos) << notRemoved;  // said in French
