@@ -1,5 +1,8 @@
 #include "app/WindowLinks.h"
 
+#include <functional>
+#include <utility>
+
 TOptionsWindowLinks OptionsWindowLinks(TForm1& main) {
     TOptionsWindowLinks links;
     links.ProgramFolder = main.ProgramFolder;

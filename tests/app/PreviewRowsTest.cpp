@@ -169,6 +169,35 @@ TEST(PreviewRowsTest, StepsWhoseNamesDifferOnlyInCaseKeepTheRunsOrderBothWays) {
     }
 }
 
+TEST(PreviewRowsTest, ManyLinesAlikeKeepTheirOrderFoundWhicheverWayTheSortGoes) {
+    // Forty names that differ only in case, all of one size: enough for a
+    // sort that is not stable to mix them up.
+    TPreviewList list;
+    list.Steps = {"Temp"};
+    std::vector<std::string> found;
+    for (int i = 0; i < 40; ++i) {
+        std::string name = "abcdef";
+        for (int bit = 0; bit < 6; ++bit)
+            if (((i * 37 + 11) % 64) & (1 << bit)) name[static_cast<size_t>(bit)] -= 'a' - 'A';
+        TPreviewLine line;
+        line.Text = win::Widen(name);
+        line.Size = 4096;
+        list.Lines.push_back(line);
+        found.push_back(name);
+    }
+    found.push_back("= Temp 40/163840");
+    found.push_back("== 40/163840");
+    for (int column : {int(TPreviewRows::kColumnFichier), int(TPreviewRows::kColumnTaille)}) {
+        for (bool ascending : {true, false}) {
+            SCOPED_TRACE(std::to_string(column) + (ascending ? " up" : " down"));
+            TPreviewRows rows;
+            rows.SortBy(column, ascending);
+            rows.Build(list);
+            EXPECT_EQ(Shown(rows, list), found);
+        }
+    }
+}
+
 TEST(PreviewRowsTest, WhatHasNoFilesHasNoTotalButALineAloneHasTheWholes) {
     const struct {
         const char* name;
