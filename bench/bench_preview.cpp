@@ -14,6 +14,7 @@
 // does during a real preview; no file is made or removed.
 #include "app/MainForm.h"
 #include "app/PreviewWindow.h"
+#include "app/WindowLinks.h"
 #include "support/Steps.h"
 #include "win/App.h"
 #include "win/Files.h"
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     // The main window stays as made (no skin here); the preview window is
     // not the application's main one.
     win::Application().MainForm = &main;
-    TFormApercu form(main);
+    TFormApercu form(PreviewWindowLinks(main));
     form.SettingsPath = folder + "apercu.ini";
     win::Application().CreateForm(form);
     HWND list = form.ListeApercu.Handle();

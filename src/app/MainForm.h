@@ -3,16 +3,9 @@
 // from the skin, with five picture buttons (start, options, stop, quit, help)
 // and three labels that report on the cleaning run that it owns.
 //
-// What later windows attach to it:
-// - the options window registers its picture controls (OptionsWindowPictures)
-//   and sets OptionsWindowCreated, so that a change of skin reloads it too;
-//   it binds ShowOptionsWindow, which the options button and a run that needs
-//   confirmed options call;
-// - the advanced options window binds ShowAdvancedOptions, which the tray
-//   menu's "Options avancées..." calls;
-// - the advanced options window calls ChangeSkin;
-// - the preview window binds ShowPreview, which the tray menu's "Aperçu..."
-//   calls.
+// It knows the other windows only by what they lend it (ShowOptionsWindow,
+// ShowAdvancedOptions, ShowPreview, the options window's pictures);
+// app/WindowLinks.h ties them together.
 #include "cleaning/CleaningRun.h"
 #include "components/ImgBtn.h"
 #include "components/TrayIcon.h"
@@ -64,13 +57,13 @@ public:
     // The options window's picture controls, registered by that window when
     // it is created; null until then.
     const TSkinTargets* OptionsWindowPictures = nullptr;
-    // Shows the options window without blocking the others (bound by the
-    // options window).
+    // Shows the options window without blocking the others (lent by the
+    // options window while it lives).
     std::function<void()> ShowOptionsWindow;
-    // Shows the advanced options window without blocking the others (bound
+    // Shows the advanced options window without blocking the others (lent
     // by that window; the tray menu's "Options avancées..." calls it).
     std::function<void()> ShowAdvancedOptions;
-    // Shows the preview window and makes a preview (bound by that window;
+    // Shows the preview window and makes a preview (lent by that window;
     // the tray menu's "Aperçu..." calls it).
     std::function<void()> ShowPreview;
     // Opens a text file with the system's program for text files; tests put

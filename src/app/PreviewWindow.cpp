@@ -2,6 +2,7 @@
 
 #include "app/SavedList.h"
 #include "win/App.h"
+#include "win/Dialogs.h"
 #include "win/Errors.h"
 #include "win/Files.h"
 #include "win/Handle.h"
@@ -9,12 +10,11 @@
 #include "win/Profile.h"
 #include "win/Strings.h"
 
-#include <commdlg.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <new>
+#include <utility>
 
 TFormApercu* FormApercu = nullptr;
 
@@ -72,58 +72,9 @@ std::string WhyText(const std::exception& e) {
     return dynamic_cast<const std::bad_alloc*>(&e) ? win::kOutOfMemoryText : e.what();
 }
 
-bool SystemSaveFile(HWND owner, std::wstring& file) {
-    std::wstring buffer = file;
-    buffer.resize(32768, L'\0');
-    OPENFILENAMEW ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = L"Texte (*.txt)\0*.txt\0Tous les fichiers (*.*)\0*.*\0";
-    ofn.lpstrFile = &buffer[0];
-    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
-    ofn.lpstrTitle = L"Enregistrer la liste";
-    ofn.lpstrDefExt = L"txt";
-    ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
-                OFN_NOCHANGEDIR;
-    if (!::GetSaveFileNameW(&ofn)) return false;
-    file = buffer.c_str();
-    return true;
-}
-
-bool SystemOpenFile(HWND owner, std::wstring& file) {
-    std::wstring buffer(32768, L'\0');
-    OPENFILENAMEW ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = L"Tous les fichiers (*.*)\0*.*\0";
-    ofn.lpstrFile = &buffer[0];
-    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
-    ofn.lpstrTitle = L"Fichier à toujours garder";
-    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
-                OFN_NOCHANGEDIR | OFN_NODEREFERENCELINKS;
-    if (!::GetOpenFileNameW(&ofn)) return false;
-    file = buffer.c_str();
-    return true;
-}
-
-bool SystemBrowseFolder(HWND owner, std::wstring& folder) {
-    BROWSEINFOW bi = {};
-    bi.hwndOwner = owner;
-    bi.lpszTitle = L"Dossier à toujours garder, avec tout ce qu'il contient :";
-    bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
-    LPITEMIDLIST item = ::SHBrowseForFolderW(&bi);
-    if (!item) return false;
-    wchar_t path[MAX_PATH] = {};
-    const bool ok = ::SHGetPathFromIDListW(item, path) != FALSE;
-    ::CoTaskMemFree(item);
-    if (!ok || !path[0]) return false;
-    folder = path;
-    return true;
-}
-
 }  // namespace
 
-TFormApercu::TFormApercu(TForm1& mainForm)
+TFormApercu::TFormApercu(TPreviewWindowLinks links)
     : TForm(win::CenteredStart(win::ScreenWidth(), kWidth),
             win::CenteredStart(win::ScreenHeight(), kHeight), kWidth, kHeight,
             WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW),
@@ -144,7 +95,8 @@ TFormApercu::TFormApercu(TForm1& mainForm)
       EditMotif(*this, 0, 0, 200, 23),
       ButtonAjouterMotif(*this, 0, 0, 130, kButtonHeight, "Ajouter un motif"),
       ButtonFermer(*this, 0, 0, 90, kButtonHeight, "Fermer"),
-      MainForm(mainForm) {
+      Run(links.Run),
+      bindShow_(std::move(links.BindShow)) {
     if (!FormApercu) FormApercu = this;
     ::SetWindowTextA(Handle(), "Aperçu du nettoyage - Balayo 2001");
     // The class's icon is the program's; the small one is asked for too, so
@@ -177,14 +129,13 @@ TFormApercu::TFormApercu(TForm1& mainForm)
     ListeApercu.EnableCheckBoxes();
     ListeApercu.OnCellText = [this](int row, int column) { return Cell(row, column); };
     ListeApercu.OnCheckState = [this](int row) {
-        if (row < 0 || row >= RowCount() || rows_[static_cast<size_t>(row)] < 0)
-            return win::TListView::TCheck::None;
-        return List.Lines[static_cast<size_t>(rows_[static_cast<size_t>(row)])].Checked
+        if (!rows_.IsLine(row)) return win::TListView::TCheck::None;
+        return List.Lines[rows_.Index(row)].Checked
                    ? win::TListView::TCheck::Ticked
                    : win::TListView::TCheck::Cleared;
     };
     ListeApercu.OnRowBold = [this](int row) {
-        return row >= 0 && row < RowCount() && rows_[static_cast<size_t>(row)] < 0;
+        return row >= 0 && row < RowCount() && !rows_.IsLine(row);
     };
     ListeApercu.OnToggle = [this](const std::vector<int>& rows) { ToggleRows(rows); };
     ListeApercu.OnColumnClick = [this](int column) { HeaderClick(column); };
@@ -206,12 +157,26 @@ TFormApercu::TFormApercu(TForm1& mainForm)
     ButtonAjouterMotif.OnClick = [this] { ButtonAjouterMotifClick(); };
     ButtonRetirer.OnClick = [this] { ButtonRetirerClick(); };
 
-    AskSaveFile = [this](std::wstring& file) { return SystemSaveFile(Handle(), file); };
-    AskFile = [this](std::wstring& file) { return SystemOpenFile(Handle(), file); };
-    AskFolder = [this](std::wstring& folder) { return SystemBrowseFolder(Handle(), folder); };
+    AskSaveFile = [this](std::wstring& file) {
+        win::TFileDialogTexts texts;
+        texts.Title = L"Enregistrer la liste";
+        texts.Filter = L"Texte (*.txt)\0*.txt\0Tous les fichiers (*.*)\0*.*\0";
+        texts.DefaultExtension = L"txt";
+        return win::AskSaveFileName(Handle(), texts, file);
+    };
+    AskFile = [this](std::wstring& file) {
+        win::TFileDialogTexts texts;
+        texts.Title = L"Fichier à toujours garder";
+        texts.Filter = L"Tous les fichiers (*.*)\0*.*\0";
+        return win::AskOpenFileName(Handle(), texts, file);
+    };
+    AskFolder = [this](std::wstring& folder) {
+        return win::AskFolderName(
+            Handle(), L"Dossier à toujours garder, avec tout ce qu'il contient :", folder);
+    };
 
-    SettingsPath = win::ExtractFilePath(MainForm.CleaningRun.OptionsPath) + "apercu.ini";
-    MainForm.ShowPreview = [this] { ShowPreview(); };
+    SettingsPath = win::ExtractFilePath(Run.OptionsPath) + "apercu.ini";
+    if (bindShow_) bindShow_([this] { ShowPreview(); });
 
     Layout();
     ShowTab(kTabApercu);
@@ -221,15 +186,15 @@ TFormApercu::TFormApercu(TForm1& mainForm)
 
 TFormApercu::~TFormApercu() {
     if (Visible()) RememberSize();
-    if (previewing_) MainForm.CleaningRun.OnPreviewProgress = nullptr;
-    MainForm.ShowPreview = nullptr;
+    if (previewing_) Run.OnPreviewProgress = nullptr;
+    if (bindShow_) bindShow_(nullptr);
     // The window goes first, while every control is still there.
     DestroyHandle();
     if (FormApercu == this) FormApercu = nullptr;
 }
 
 std::string TFormApercu::KeepListPath() const {
-    const TCleaningRun& run = MainForm.CleaningRun;
+    const TCleaningRun& run = Run;
     return run.KeepListPath.empty() ? TKeepList::PathBeside(run.OptionsPath) : run.KeepListPath;
 }
 
@@ -380,7 +345,7 @@ void TFormApercu::ShowPreview() {
     Show();
     ::SetForegroundWindow(Handle());
     ::SetFocus(ListeApercu.Handle());
-    TCleaningRun& run = MainForm.CleaningRun;
+    TCleaningRun& run = Run;
     if (previewing_) return;
     if (run.Running()) {
         LabelEtape.SetCaption("Un nettoyage est en cours : l'aperçu pourra se faire ensuite.");
@@ -390,16 +355,12 @@ void TFormApercu::ShowPreview() {
 }
 
 void TFormApercu::RunPreview() {
-    TCleaningRun& run = MainForm.CleaningRun;
+    TCleaningRun& run = Run;
     if (previewing_ || run.Running() || run.Previewing()) return;
     List.Clear();
-    rows_.clear();
-    stepNames_.clear();
-    counted_ = 0;
-    total_ = TPreviewList::TTotals();
     // The list fills in the run's order; a sort comes once it is whole.
-    sortColumn_ = -1;
-    ascending_ = true;
+    rows_.Start();
+    stepNames_.clear();
     ListeApercu.SetSortArrow(-1, true);
     ListeApercu.ClearSelection();
     ListeApercu.SetRowCount(0);
@@ -437,36 +398,25 @@ void TFormApercu::StepNamesUpToDate() {
 
 void TFormApercu::PreviewProgress() {
     const unsigned long now = ::GetTickCount();
-    if (counted_ > 0 && now - lastFill_ < FillIntervalMs) return;
+    if (rows_.Followed() > 0 && now - lastFill_ < FillIntervalMs) return;
     lastFill_ = now;
-    // Only the lines found since the last report are looked at: the list
-    // grows at the end, in the run's order.
-    const size_t n = List.Lines.size();
-    rows_.reserve(n);
-    for (size_t i = counted_; i < n; ++i) {
-        const TPreviewLine& line = List.Lines[i];
-        if (line.Kind != TPreviewKind::Trace) {
-            ++total_.Files;
-            total_.Bytes += line.Size;
-        }
-        rows_.push_back(static_cast<int32_t>(i));
-    }
-    counted_ = n;
+    rows_.Follow(List);
     StepNamesUpToDate();
     ListeApercu.SetRowCount(RowCount());
-    LabelEtape.SetCaption(MainForm.CleaningRun.StepText());
-    LabelProgression.SetCaption(FilesText(total_.Files) + " trouvé" + (total_.Files > 1 ? "s" : "") +
-                                " (" + PreviewSizeText(total_.Bytes) + ")");
+    LabelEtape.SetCaption(Run.StepText());
+    const TPreviewList::TTotals& total = rows_.Total();
+    LabelProgression.SetCaption(FilesText(total.Files) + " trouvé" + (total.Files > 1 ? "s" : "") +
+                                " (" + PreviewSizeText(total.Bytes) + ")");
 }
 
 void TFormApercu::ShowList() {
     // The list may hold other steps than the last one shown.
     stepNames_.clear();
     StepNamesUpToDate();
-    BuildRows();
+    rows_.Build(List);
     ListeApercu.ClearSelection();
     ListeApercu.SetRowCount(RowCount());
-    ListeApercu.SetSortArrow(sortColumn_, ascending_);
+    ListeApercu.SetSortArrow(rows_.SortColumn(), rows_.SortAscending());
     ListeApercu.Redraw();
     ShowFigures();
     UpdateButtons();
@@ -483,90 +433,13 @@ void TFormApercu::ShowFigures() {
         LabelProgression.SetCaption("Rien à effacer.");
         return;
     }
-    LabelProgression.SetCaption("En tout " + FoundText(total_) + ", dont " + FoundText(ticked) +
+    LabelProgression.SetCaption("En tout " + FoundText(rows_.Total()) + ", dont " + FoundText(ticked) +
                                 (ticked.Files > 1 ? " cochés." : " coché."));
-}
-
-void TFormApercu::BuildRows() {
-    const size_t steps = List.Steps.size();
-    stepTotals_.assign(steps, TPreviewList::TTotals());
-    total_ = TPreviewList::TTotals();
-    std::vector<size_t> perStep(steps + 1, 0);
-    for (const TPreviewLine& line : List.Lines) {
-        const size_t s = line.Step < steps ? line.Step : steps;
-        ++perStep[s];
-        if (line.Kind == TPreviewKind::Trace || s == steps) continue;
-        ++stepTotals_[s].Files;
-        stepTotals_[s].Bytes += line.Size;
-        ++total_.Files;
-        total_.Bytes += line.Size;
-    }
-    rows_.clear();
-    rows_.reserve(List.Lines.size() + steps + 1);
-    auto pushTotals = [&](size_t s) {
-        if (stepTotals_[s].Files > 0) rows_.push_back(-1 - static_cast<int32_t>(s));
-    };
-
-    if (sortColumn_ == kColumnFichier || sortColumn_ == kColumnTaille) {
-        // Every line in one order, whatever its step; the totals follow, the
-        // steps' in the run's order, then the whole.
-        for (size_t i = 0; i < List.Lines.size(); ++i) rows_.push_back(static_cast<int32_t>(i));
-        const std::vector<TPreviewLine>& lines = List.Lines;
-        auto less = [&](int32_t a, int32_t b) {
-            const TPreviewLine& x = lines[static_cast<size_t>(a)];
-            const TPreviewLine& y = lines[static_cast<size_t>(b)];
-            if (sortColumn_ == kColumnTaille) {
-                // A trace line frees no room on the disk.
-                const int64_t sx = x.Kind == TPreviewKind::Trace ? 0 : x.Size;
-                const int64_t sy = y.Kind == TPreviewKind::Trace ? 0 : y.Size;
-                return sx < sy;
-            }
-            return ::CompareStringOrdinal(x.Text.c_str(), static_cast<int>(x.Text.size()),
-                                          y.Text.c_str(), static_cast<int>(y.Text.size()),
-                                          TRUE) == CSTR_LESS_THAN;
-        };
-        if (ascending_)
-            std::stable_sort(rows_.begin(), rows_.end(), less);
-        else
-            std::stable_sort(rows_.begin(), rows_.end(),
-                             [&](int32_t a, int32_t b) { return less(b, a); });
-        for (size_t s = 0; s < steps; ++s) pushTotals(s);
-    } else {
-        // Step by step, each step's lines in the order found and its total
-        // under them; the steps in the run's order, or by their names.
-        std::vector<size_t> order(steps);
-        for (size_t s = 0; s < steps; ++s) order[s] = s;
-        if (sortColumn_ == kColumnEtape) {
-            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                const int c = ::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE,
-                                               List.Steps[a].c_str(), -1, List.Steps[b].c_str(), -1);
-                return ascending_ ? c == CSTR_LESS_THAN : c == CSTR_GREATER_THAN;
-            });
-        }
-        // The lines by step in one pass: where each step's lines begin.
-        std::vector<size_t> start(steps + 2, 0);
-        for (size_t s = 0; s <= steps; ++s) start[s + 1] = start[s] + perStep[s];
-        std::vector<int32_t> byStep(List.Lines.size());
-        std::vector<size_t> next(start.begin(), start.end() - 1);
-        for (size_t i = 0; i < List.Lines.size(); ++i) {
-            const size_t s = List.Lines[i].Step < steps ? List.Lines[i].Step : steps;
-            byStep[next[s]++] = static_cast<int32_t>(i);
-        }
-        for (size_t s : order) {
-            rows_.insert(rows_.end(), byStep.begin() + static_cast<long>(start[s]),
-                         byStep.begin() + static_cast<long>(start[s + 1]));
-            pushTotals(s);
-        }
-        // Lines of no known step come last, without a total of their own.
-        rows_.insert(rows_.end(), byStep.begin() + static_cast<long>(start[steps]), byStep.end());
-    }
-    if (!List.Lines.empty()) rows_.push_back(kTotalRow);
 }
 
 void TFormApercu::SortBy(int column, bool ascending) {
     if (previewing_) return;
-    sortColumn_ = column;
-    ascending_ = ascending;
+    rows_.SortBy(column, ascending);
     ShowList();
 }
 
@@ -574,18 +447,7 @@ void TFormApercu::HeaderClick(int column) {
     // The list is sorted once the preview is over; until then a click on a
     // header would reorder what is still coming in.
     if (previewing_) return;
-    SortBy(column, column == sortColumn_ ? !ascending_ : true);
-}
-
-TFormApercu::TRowKind TFormApercu::RowKind(int row) const {
-    const int32_t r = rows_.at(static_cast<size_t>(row));
-    return r >= 0 ? TRowKind::Line : r == kTotalRow ? TRowKind::Total : TRowKind::StepTotal;
-}
-
-size_t TFormApercu::RowIndex(int row) const {
-    const int32_t r = rows_.at(static_cast<size_t>(row));
-    if (r >= 0) return static_cast<size_t>(r);
-    return r == kTotalRow ? List.Steps.size() : static_cast<size_t>(-1 - r);
+    SortBy(column, column == rows_.SortColumn() ? !rows_.SortAscending() : true);
 }
 
 const wchar_t* TFormApercu::Cell(int row, int column) {
@@ -593,9 +455,9 @@ const wchar_t* TFormApercu::Cell(int row, int column) {
     // lent as they are kept; only the sizes and totals are made, in one
     // buffer that lives until the next question.
     if (row < 0 || row >= RowCount()) return L"";
-    const int32_t r = rows_[static_cast<size_t>(row)];
-    if (r >= 0) {
-        const TPreviewLine& line = List.Lines[static_cast<size_t>(r)];
+    const TPreviewRows::TKind kind = rows_.Kind(row);
+    if (kind == TPreviewRows::TKind::Line) {
+        const TPreviewLine& line = List.Lines[rows_.Index(row)];
         switch (column) {
         case kColumnEtape:
             return line.Step < stepNames_.size() ? stepNames_[line.Step].c_str() : L"";
@@ -608,10 +470,10 @@ const wchar_t* TFormApercu::Cell(int row, int column) {
         }
         return L"";
     }
-    const bool whole = r == kTotalRow;
-    const size_t step = whole ? 0 : static_cast<size_t>(-1 - r);
-    if (!whole && step >= stepTotals_.size()) return L"";
-    const TPreviewList::TTotals& t = whole ? total_ : stepTotals_[step];
+    const bool whole = kind == TPreviewRows::TKind::Total;
+    const size_t step = whole ? 0 : rows_.Index(row);
+    if (!whole && step >= rows_.StepTotals().size()) return L"";
+    const TPreviewList::TTotals& t = whole ? rows_.Total() : rows_.StepTotals()[step];
     switch (column) {
     case kColumnEtape:
         if (whole) return L"Toutes les étapes";
@@ -629,8 +491,7 @@ const wchar_t* TFormApercu::Cell(int row, int column) {
 void TFormApercu::ToggleRows(const std::vector<int>& rows) {
     std::vector<size_t> lines;
     for (int row : rows)
-        if (row >= 0 && row < RowCount() && rows_[static_cast<size_t>(row)] >= 0)
-            lines.push_back(static_cast<size_t>(rows_[static_cast<size_t>(row)]));
+        if (rows_.IsLine(row)) lines.push_back(rows_.Index(row));
     if (lines.empty()) return;
     const bool tick = !List.Lines[lines.front()].Checked;
     for (size_t i : lines) List.Lines[i].Checked = tick;
@@ -655,11 +516,11 @@ void TFormApercu::RemoveLines(const std::vector<bool>& out) {
 // The tab "Aperçu"'s buttons
 
 void TFormApercu::ButtonArreterClick() {
-    if (previewing_) MainForm.CleaningRun.RequestStop(TStopKind::Walks);
+    if (previewing_) Run.RequestStop(TStopKind::Walks);
 }
 
 void TFormApercu::ButtonNettoyerClick() {
-    TCleaningRun& run = MainForm.CleaningRun;
+    TCleaningRun& run = Run;
     if (previewing_ || run.Running() || run.Previewing()) return;
     size_t ticked = 0;
     for (const TPreviewLine& line : List.Lines) ticked += line.Checked ? 1 : 0;
@@ -713,8 +574,8 @@ void TFormApercu::ButtonGarderClick() {
     std::vector<bool> out(List.Lines.size(), false);
     std::vector<size_t> chosen;
     for (int row : ListeApercu.SelectedRows()) {
-        if (row >= RowCount() || RowKind(row) != TRowKind::Line) continue;
-        const size_t i = RowIndex(row);
+        if (!rows_.IsLine(row)) continue;
+        const size_t i = rows_.Index(row);
         if (List.Lines[i].Kind != TPreviewKind::Trace) chosen.push_back(i);
     }
     if (chosen.empty()) {
@@ -750,7 +611,7 @@ void TFormApercu::ButtonEnregistrerClick() {
     // The save dialog's question about replacing a file says nothing of what
     // that file is: only an earlier list is replaced, and never one of the
     // program's own files.
-    const TCleaningRun& run = MainForm.CleaningRun;
+    const TCleaningRun& run = Run;
     std::vector<std::wstring> own = ProgramOwnFiles(run.OptionsPath);
     own.push_back(win::Widen(KeepListPath()));
     own.push_back(win::Widen(SettingsPath));
@@ -763,7 +624,7 @@ void TFormApercu::ButtonEnregistrerClick() {
 
 void TFormApercu::ButtonFermerClick() {
     // A preview under way ends: the window shows nothing more.
-    if (previewing_) MainForm.CleaningRun.RequestStop(TStopKind::Walks);
+    if (previewing_) Run.RequestStop(TStopKind::Walks);
     if (Visible()) RememberSize();
     Hide();
 }

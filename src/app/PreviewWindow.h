@@ -2,36 +2,48 @@
 // The preview window ("Aperçu"): a normal window of the system, resizable,
 // with two tabs.
 //
-// - "Aperçu" lists what a cleaning run would remove, found by the main
-//   window's run in its preview mode (which removes nothing): one line per
+// - "Aperçu" lists what a cleaning run would remove, found by the
+//   program's run in its preview mode (which removes nothing): one line per
 //   file, per temporary subfolder and per step that clears something else,
 //   under the columns "Étape", "Fichier" and "Taille", with a total line for
 //   each step and one for the whole. Each line has a check box, ticked at
 //   first; "Nettoyer la sélection" has the run remove what is ticked and
 //   still as it was listed. The list is virtual: it holds only row numbers
 //   and asks for each cell as it draws it, so a hundred thousand lines fill,
-//   sort and scroll at once.
+//   sort and scroll at once. Which rows it shows, in which order, with
+//   which totals, is TPreviewRows (app/PreviewRows.h).
 // - "Toujours garder" edits the keep-list (garder.txt beside the options
 //   file): folders, files and patterns that no step ever removes.
 //
 // Made hidden at start, after the other windows, and kept until the end. It
-// binds the main window's ShowPreview, which the tray menu's "Aperçu..."
+// knows nothing of the main window: it is given the run and a way to lend
+// its showing (TPreviewWindowLinks), which the tray menu's "Aperçu..."
 // calls. Its size is remembered in apercu.ini beside the options file (the
 // options file's writer rewrites that file whole, so it keeps nothing else).
-#include "app/MainForm.h"
+#include "app/PreviewRows.h"
+#include "cleaning/CleaningRun.h"
 #include "cleaning/KeepList.h"
 #include "cleaning/Preview.h"
 #include "win/Controls.h"
 #include "win/ListView.h"
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+// What the preview window uses of the rest of the program.
+struct TPreviewWindowLinks {
+    // The run that makes the previews and cleans the selection; its paths
+    // say where the options, the keep-list and the journal are.
+    TCleaningRun& Run;
+    // Called with the way to show the window and make a preview when it is
+    // made, and with nullptr when it goes.
+    std::function<void(std::function<void()> showPreview)> BindShow;
+};
+
 class TFormApercu : public win::TForm {
 public:
-    explicit TFormApercu(TForm1& mainForm);
+    explicit TFormApercu(TPreviewWindowLinks links);
     ~TFormApercu() override;
 
     // Controls, in creation (and tab) order.
@@ -57,9 +69,14 @@ public:
     win::TButton ButtonFermer;  // "Fermer"
 
     enum { kTabApercu = 0, kTabGarder = 1 };
-    enum { kColumnEtape = 0, kColumnFichier = 1, kColumnTaille = 2 };
+    enum {
+        kColumnEtape = TPreviewRows::kColumnEtape,
+        kColumnFichier = TPreviewRows::kColumnFichier,
+        kColumnTaille = TPreviewRows::kColumnTaille,
+    };
 
-    TForm1& MainForm;
+    // The run that makes the previews.
+    TCleaningRun& Run;
     // What the last preview found; its lines' Checked are the list's ticks.
     TPreviewList List;
 
@@ -81,7 +98,7 @@ public:
     // The tray menu's "Aperçu...": shows the window on its first tab and,
     // unless a preview or a run is already under way, makes a new preview.
     void ShowPreview();
-    // Makes a preview with the main window's run, the list filling as it goes.
+    // Makes a preview with the run, the list filling as it goes.
     void RunPreview();
     bool Previewing() const { return previewing_; }
     // The list and its figures follow the preview at most once in this many
@@ -96,16 +113,12 @@ public:
     // click the other way round.
     void SortBy(int column, bool ascending);
     void HeaderClick(int column);
-    int SortColumn() const { return sortColumn_; }
-    bool SortAscending() const { return ascending_; }
+    int SortColumn() const { return rows_.SortColumn(); }
+    bool SortAscending() const { return rows_.SortAscending(); }
 
-    // What a row of the list is: a line of List, a step's total or the
-    // total of the whole.
-    enum class TRowKind { Line, StepTotal, Total };
-    TRowKind RowKind(int row) const;
-    // The line (RowKind Line) or the step (StepTotal) of a row.
-    size_t RowIndex(int row) const;
-    int RowCount() const { return static_cast<int>(rows_.size()); }
+    // What each row of the list is, in the order shown.
+    const TPreviewRows& Rows() const { return rows_; }
+    int RowCount() const { return rows_.Count(); }
 
     // Turns the ticks of rows (totals have none): all ticked when the first
     // line was not, all cleared otherwise.
@@ -134,7 +147,6 @@ private:
     void ShowTab(int tab);
     void UpdateButtons();
     void PreviewProgress();
-    void BuildRows();
     void StepNamesUpToDate();
     void ShowFigures();
     // The text of a cell, as the list shows it.
@@ -147,18 +159,11 @@ private:
                         const std::string& refused);
     void RememberSize();
 
-    // The list's rows: a line's index; -1 - step for a step's total;
-    // kTotalRow for the whole.
-    static constexpr int32_t kTotalRow = INT32_MIN;
-    std::vector<int32_t> rows_;
-    std::vector<std::wstring> stepNames_;        // List.Steps, wide
-    std::vector<TPreviewList::TTotals> stepTotals_;
-    TPreviewList::TTotals total_;
-    size_t counted_ = 0;  // the lines of the preview under way counted so far
+    const std::function<void(std::function<void()>)> bindShow_;
+    TPreviewRows rows_;
+    std::vector<std::wstring> stepNames_;  // List.Steps, wide
     unsigned long lastFill_ = 0;
-    std::wstring cell_;   // the last cell text made for the list
-    int sortColumn_ = -1;
-    bool ascending_ = true;
+    std::wstring cell_;  // the last cell text made for the list
     bool previewing_ = false;
 
     TKeepList keep_;

@@ -3,11 +3,9 @@
 #include "app/CommandLine.h"
 #include "app/HelpForm.h"
 #include "app/MainForm.h"
-#include "app/PreviewWindow.h"
 #include "app/Unattended.h"
+#include "app/WindowLinks.h"
 #include "components/IECache.h"
-#include "options/Unit2.h"
-#include "system/Unit6.h"
 #include "win/App.h"
 #include "win/Com.h"
 #include "win/Handle.h"
@@ -97,18 +95,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     app.OnQuitRequest = [&form1] { form1.Quitter2Click(); };
     app.CreateForm(form1);
     // The options window and the advanced options window come next, here.
-    // Made after the main window, they go before it at the end: each unties
-    // itself from the main window when it goes.
-    TFormOptions formOptions(form1);
+    // Made after the main window, they go before it at the end: each takes
+    // back what it lent the main window when it goes.
+    TFormOptions formOptions(OptionsWindowLinks(form1));
     app.CreateForm(formOptions);
-    TFormConfig formConfig(form1);
+    TFormConfig formConfig(ConfigWindowLinks(form1));
     app.CreateForm(formConfig);
     // The program's own help, for the "?" buttons when no help file is
     // there.
     THelpForm formHelp(form1.ProgramFolder);
     app.CreateForm(formHelp);
     // The preview window, which the tray menu's "Aperçu..." shows.
-    TFormApercu formApercu(form1);
+    TFormApercu formApercu(PreviewWindowLinks(form1));
     app.CreateForm(formApercu);
 
     app.Run();

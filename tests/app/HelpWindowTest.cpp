@@ -1,7 +1,8 @@
 #include "BalayoVersion.h"
 #include "app/HelpForm.h"
 #include "app/MainForm.h"
-#include "options/Unit2.h"
+#include "app/Unit2.h"
+#include "app/WindowLinks.h"
 #include "support/SkinFixture.h"
 #include "support/TestSupport.h"
 #include "support/WindowTest.h"
@@ -34,7 +35,7 @@ protected:
         main->CleaningRun.OptionsPath = dir / "options.ini";
         main->TrayIcon1.ShellNotify = [](DWORD, TNotifyIconData*) { return TRUE; };
         win::Application().CreateForm(*main);
-        options = std::make_unique<TFormOptions>(*main);
+        options = std::make_unique<TFormOptions>(OptionsWindowLinks(*main));
         win::Application().CreateForm(*options);
         help = std::make_unique<THelpForm>(folder);
         win::Application().CreateForm(*help);

@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 #include "app/PreviewWindow.h"
+#include "app/WindowLinks.h"
 #include "support/Planted.h"
 #include "support/SkinFixture.h"
 #include "support/Steps.h"
@@ -86,7 +87,7 @@ protected:
 
     void Make() {
         form.reset();
-        form = std::make_unique<TFormApercu>(*main);
+        form = std::make_unique<TFormApercu>(PreviewWindowLinks(*main));
         win::Application().CreateForm(*form);
         form->AskSaveFile = [this](std::wstring& file) {
             asked.push_back("save " + win::Narrow(file));

@@ -97,7 +97,7 @@ TEST(CleaningRun, EmptiesFoldersSweepsPatternsAndRemovesCabinets) {
     EXPECT_EQ(CleanOptions.Cache, cache);  // the run read the file into CleanOptions
 }
 
-TEST(CleaningRun, StepCaptionsFollowTheFolderOrder) {
+TEST(CleaningRun, FolderStepTextsFollowTheFolderOrder) {
     Fixture f;
     const char* keys[] = {"Cache", "History", "Recent", "Cookies", "Temp"};
     std::string body = "[Dossiers]\r\n";

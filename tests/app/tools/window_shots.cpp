@@ -18,8 +18,9 @@
 #include "app/HelpForm.h"
 #include "app/MainForm.h"
 #include "app/PreviewWindow.h"
-#include "options/Unit2.h"
-#include "system/Unit6.h"
+#include "app/Unit2.h"
+#include "app/Unit6.h"
+#include "app/WindowLinks.h"
 #include "win/App.h"
 #include "win/Com.h"
 
@@ -191,9 +192,9 @@ int main(int argc, char** argv) {
         };
         main.TrayIcon1.ShellNotify = [](DWORD, TNotifyIconData*) { return TRUE; };
         app.CreateForm(main);
-        TFormOptions formOptions(main);
+        TFormOptions formOptions(OptionsWindowLinks(main));
         app.CreateForm(formOptions);
-        TFormConfig formConfig(main);
+        TFormConfig formConfig(ConfigWindowLinks(main));
         app.CreateForm(formConfig);
         THelpForm formHelp(program);
         app.CreateForm(formHelp);
@@ -244,7 +245,7 @@ int main(int argc, char** argv) {
 
         // The preview window (the system's own kind of window, no skin),
         // with what a preview of the run's folders finds; one line unticked.
-        TFormApercu formApercu(main);
+        TFormApercu formApercu(PreviewWindowLinks(main));
         formApercu.SettingsPath = program + "apercu.ini";
         app.CreateForm(formApercu);
         for (const char* f : {"Cache\\page[1].htm", "Cache\\logo[2].gif", "Cookies\\marie@exemple[1].txt",

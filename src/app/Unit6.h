@@ -8,17 +8,28 @@
 // tray menu's "Options avancées..." shows it without blocking the others,
 // "Quitter" hides it again. It lives until the program ends, so the radio
 // choice and the skin box keep what the user left in them between openings.
-#include "app/MainForm.h"
+// It knows nothing of the main window: it is given what it uses
+// (TConfigWindowLinks, made by whoever makes the windows).
 #include "system/Startup.h"
 #include "win/Controls.h"
 
+#include <functional>
 #include <string>
+
+// What the advanced options window uses of the rest of the program.
+struct TConfigWindowLinks {
+    // Where skin\skin.ini, the list of skins, is found; ends with "\".
+    std::string ProgramFolder;
+    // Takes the skin at that position of the list (-1: the remembered one).
+    std::function<void(int index)> ChangeSkin;
+    // Called with the way to show the window at its creation (the tray
+    // menu's "Options avancées..." shows it), and with nullptr when it goes.
+    std::function<void(std::function<void()> show)> BindShow;
+};
 
 class TFormConfig : public win::TForm {
 public:
-    // The window acts on `mainForm`: it calls its ChangeSkin, lists the skins
-    // of its program folder, and binds its ShowAdvancedOptions.
-    explicit TFormConfig(TForm1& mainForm);
+    explicit TFormConfig(TConfigWindowLinks links);
     ~TFormConfig() override;
 
     // Controls, in creation (and tab) order.
@@ -48,7 +59,7 @@ public:
     HKEY StartupUserRoot = HKEY_CURRENT_USER;
 
 private:
-    TForm1& mainForm_;
+    const TConfigWindowLinks links_;
 };
 
 // The program's advanced options window, once it exists.

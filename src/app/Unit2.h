@@ -4,22 +4,38 @@
 // Validating writes the options file and reads it back into CleanOptions.
 //
 // Made once at start-up, hidden, right after the main window, and kept until
-// the end. It ties itself to the main window when it is made: it binds the
-// main window's ShowOptionsWindow (the options button, the tray menu and a
-// run that needs confirmed options show it), and at its creation it sets
-// OptionsWindowCreated and registers its pictures, so that a change of skin
-// reloads them too.
-#include "app/MainForm.h"
+// the end. It knows nothing of the main window: it is given what it uses
+// (TOptionsWindowLinks, made by whoever makes the windows). While it lives,
+// the way to show it is lent through BindShow (the options button, the tray
+// menu and a run that needs confirmed options show it); at its creation its
+// pictures are registered, so that a change of skin reloads them too.
 #include "components/ImgBtn.h"
+#include "options/OptionsFile.h"
 #include "skins/Skin.h"
 #include "win/Controls.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
+// What the options window uses of the rest of the program.
+struct TOptionsWindowLinks {
+    // Where skin\ and the skin's pictures are found; ends with "\".
+    std::string ProgramFolder;
+    // The options file that the window reads and writes.
+    std::string OptionsPath;
+    // Called with the way to show the window when it is made, and with
+    // nullptr when it goes.
+    std::function<void(std::function<void()> show)> BindShow;
+    // Called with the window's pictures at its creation (from then on a
+    // change of skin reloads them too), and when it goes.
+    std::function<void(const TSkinTargets& pictures)> PicturesCreated;
+    std::function<void(const TSkinTargets& pictures)> PicturesGone;
+};
+
 class TFormOptions : public win::TForm {
 public:
-    explicit TFormOptions(TForm1& mainForm);
+    explicit TFormOptions(TOptionsWindowLinks links);
     ~TFormOptions() override;
 
     // Controls. The windowed ones are made in their tab order: the system
@@ -51,8 +67,8 @@ public:
     TImgBtn ImgBtn3;  // close cross
     TImgBtn ImgBtn4;  // help
 
-    TForm1& MainForm;
-    // The options file that the window reads and writes: the run's own,
+    const TOptionsWindowLinks Links;
+    // The options file that the window reads and writes: the links' own,
     // unless a test points elsewhere.
     std::string OptionsPath;
 

@@ -1,10 +1,12 @@
-#include "system/Unit6.h"
+#include "app/Unit6.h"
 
 #include "skins/Skin.h"
 #include "system/Links.h"
 #include "win/App.h"
 
 #include <uxtheme.h>
+
+#include <utility>
 
 TFormConfig* FormConfig = nullptr;
 
@@ -35,7 +37,7 @@ void DrawWithoutVisualStyle(HWND control) {
 
 }  // namespace
 
-TFormConfig::TFormConfig(TForm1& mainForm)
+TFormConfig::TFormConfig(TConfigWindowLinks links)
     : TForm(win::CenteredStart(win::ScreenWidth(), kWidth),
             win::CenteredStart(win::ScreenHeight(), kHeight), kWidth, kHeight),
       Label1(*this, 40, 8, 238, 33, "Options avancées"),
@@ -43,7 +45,7 @@ TFormConfig::TFormConfig(TForm1& mainForm)
       Button2(*this, 56, 202, 81, 21, "OK"),
       RadioGroup1(*this, 8, 40, 297, 137, "Je veux ..."),
       ComboBox1(*this, 56, 178, 185, 21),
-      mainForm_(mainForm) {
+      links_(std::move(links)) {
     if (!FormConfig) FormConfig = this;
 
     // The caption is never shown (no title bar); it names the window for
@@ -85,7 +87,7 @@ TFormConfig::~TFormConfig() {
     // The window goes first, while every control is still there; the tray
     // menu no longer reaches it.
     DestroyHandle();
-    mainForm_.ShowAdvancedOptions = nullptr;
+    if (links_.BindShow) links_.BindShow(nullptr);
     if (FormConfig == this) FormConfig = nullptr;
 }
 
@@ -96,9 +98,9 @@ void TFormConfig::FormCreate() {
     // The skins are listed once: a skin added to the list file later is
     // offered at the next start. The box is new, so its list is empty; it is
     // not cleared (CB_RESETCONTENT), which would also wipe the text "Skin".
-    for (const std::string& title : ReadSkinTitles(mainForm_.ProgramFolder))
+    for (const std::string& title : ReadSkinTitles(links_.ProgramFolder))
         ComboBox1.AddItem(title);
-    mainForm_.ShowAdvancedOptions = [this] { Show(); };
+    if (links_.BindShow) links_.BindShow([this] { Show(); });
 }
 
 void TFormConfig::Button1Click() {
@@ -134,7 +136,7 @@ void TFormConfig::Button2Click() {
 void TFormConfig::ComboBox1Change() {
     // Typing with the list closed leaves no item selected: -1 reloads the
     // remembered skin and writes nothing.
-    mainForm_.ChangeSkin(ComboBox1.ItemIndex());
+    if (links_.ChangeSkin) links_.ChangeSkin(ComboBox1.ItemIndex());
 }
 
 TStartupOutcome TFormConfig::RunOnStartup(const std::string& title,

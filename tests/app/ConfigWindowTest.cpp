@@ -4,9 +4,10 @@
 // (the current user's, and the default user's that must not be used) are
 // kept and put back around every test, the folders pointed at throwaway
 // ones.
-#include "system/Unit6.h"
+#include "app/Unit6.h"
 
-#include "options/Unit2.h"
+#include "app/Unit2.h"
+#include "app/WindowLinks.h"
 #include "support/TestSupport.h"
 #include "support/WindowTest.h"
 #include "system/SavedRegistryValue.h"
@@ -102,10 +103,10 @@ protected:
         main->TrayIcon1.ShellNotify = [](DWORD, TNotifyIconData*) { return TRUE; };
         win::Application().CreateForm(*main);
         if (withOptionsWindow) {
-            options = std::make_unique<TFormOptions>(*main);
+            options = std::make_unique<TFormOptions>(OptionsWindowLinks(*main));
             win::Application().CreateForm(*options);
         }
-        config = std::make_unique<TFormConfig>(*main);
+        config = std::make_unique<TFormConfig>(ConfigWindowLinks(*main));
         win::Application().CreateForm(*config);
         return *config;
     }

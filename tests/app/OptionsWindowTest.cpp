@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
-#include "options/Unit2.h"
+#include "app/Unit2.h"
+#include "app/WindowLinks.h"
 #include "support/PictureFiles.h"
 #include "support/SkinFixture.h"
 #include "support/Steps.h"
@@ -58,7 +59,7 @@ protected:
         main->TrayIcon1.ShellNotify = [](DWORD, TNotifyIconData*) { return TRUE; };
         main->Arguments.clear();
         win::Application().CreateForm(*main);
-        options = std::make_unique<TFormOptions>(*main);
+        options = std::make_unique<TFormOptions>(OptionsWindowLinks(*main));
         win::Application().CreateForm(*options);
     }
 

@@ -1,4 +1,4 @@
-#include "options/Unit2.h"
+#include "app/Unit2.h"
 
 #include "options/OptionsFile.h"
 #include "options/UserPatterns.h"
@@ -31,7 +31,7 @@ std::string WindowsFolder() {
 
 }  // namespace
 
-TFormOptions::TFormOptions(TForm1& mainForm)
+TFormOptions::TFormOptions(TOptionsWindowLinks links)
     : TForm(0, 0, kWidth, kHeight),
       Image1(*this, 0, 0, kWidth, kHeight),
       CheckBox1(*this, 216, 76, 12, 16),
@@ -59,8 +59,8 @@ TFormOptions::TFormOptions(TForm1& mainForm)
       ImgBtn2(*this, 125, 292, 78, 49),
       ImgBtn3(*this, 411, 5, 37, 32),
       ImgBtn4(*this, 447, 35, 33, 33),
-      MainForm(mainForm),
-      OptionsPath(mainForm.CleaningRun.OptionsPath),
+      Links(std::move(links)),
+      OptionsPath(Links.OptionsPath),
       PatternBoxes{&CheckBox9,  &CheckBox10, &CheckBox11, &CheckBox12, &CheckBox13,
                    &CheckBox14, &CheckBox15, &CheckBox16, &CheckBox17},
       FPictures{&Image1, {&ImgBtn1, &ImgBtn2, &ImgBtn3, &ImgBtn4}, this} {
@@ -77,16 +77,13 @@ TFormOptions::TFormOptions(TForm1& mainForm)
     CheckBox7.OnClick = [this] { CheckBox7Click(); };
 
     // Shown without blocking the other windows.
-    MainForm.ShowOptionsWindow = [this] { Show(); };
+    if (Links.BindShow) Links.BindShow([this] { Show(); });
 }
 
 TFormOptions::~TFormOptions() {
     DestroyHandle();
-    MainForm.ShowOptionsWindow = nullptr;
-    if (MainForm.OptionsWindowPictures == &FPictures) {
-        MainForm.OptionsWindowPictures = nullptr;
-        MainForm.OptionsWindowCreated = false;
-    }
+    if (Links.BindShow) Links.BindShow(nullptr);
+    if (Links.PicturesGone) Links.PicturesGone(FPictures);
 }
 
 void TFormOptions::FormCreate() {
@@ -97,12 +94,11 @@ void TFormOptions::FormCreate() {
     MemoOptions.Lines.clear();
 
     // From here on a change of skin reloads this window too.
-    MainForm.OptionsWindowPictures = &FPictures;
-    MainForm.OptionsWindowCreated = true;
+    if (Links.PicturesCreated) Links.PicturesCreated(FPictures);
 
     // A picture that fails ends the creation here with its error: the boxes
     // keep their designed states, and the run still reads the file itself.
-    LoadSkinPart(MainForm.ProgramFolder, CurrentSkin.FondOpt, CurrentSkin.OptionButtons.data(),
+    LoadSkinPart(Links.ProgramFolder, CurrentSkin.FondOpt, CurrentSkin.OptionButtons.data(),
                  FPictures, SkinColour(CurrentSkin.Couleur));
 
     ReadOptionsFile(CleanOptions, OptionsPath);
