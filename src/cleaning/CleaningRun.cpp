@@ -1,9 +1,11 @@
 #include "cleaning/CleaningRun.h"
 
+#include "cleaning/FolderContent.h"
 #include "win/App.h"
 #include "win/Errors.h"
 #include "win/Files.h"
 #include "win/Handle.h"
+#include "win/RecycleBin.h"
 #include "win/Strings.h"
 #include "win/Win.h"
 
