@@ -6,7 +6,7 @@
 #include "support/Steps.h"
 #include "support/TestSupport.h"
 #include "support/WindowTest.h"
-#include "system/SavedRegistryValue.h"
+#include "support/SavedRegistryValue.h"
 #include "win/App.h"
 #include "win/Errors.h"
 

@@ -8,8 +8,8 @@
 
 #include "support/Planted.h"
 #include "support/TestSupport.h"
-#include "system/SavedRegistryValue.h"
-#include "system/UserShellFolder.h"
+#include "support/SavedRegistryValue.h"
+#include "support/UserShellFolder.h"
 #include "win/App.h"
 #include "win/Com.h"
 #include "win/Errors.h"

@@ -3,8 +3,8 @@
 #include "system/Startup.h"
 
 #include "support/TestSupport.h"
-#include "system/SavedRegistryValue.h"
-#include "system/ScratchRoot.h"
+#include "support/SavedRegistryValue.h"
+#include "support/ScratchRoot.h"
 #include "win/Handle.h"
 #include "win/Strings.h"
 

@@ -17,7 +17,7 @@
 // Prints each outcome and any message that would have been shown; the exit
 // code is 0 only when everything was made.
 #include "system/Links.h"
-#include "system/ScratchRoot.h"
+#include "support/ScratchRoot.h"
 #include "system/Startup.h"
 #include "win/App.h"
 

@@ -8,7 +8,7 @@
 // Prints the outcome's number and any message that would have been shown;
 // the exit code is 0 only when the shortcut was made.
 #include "system/Links.h"
-#include "system/SavedRegistryValue.h"
+#include "support/SavedRegistryValue.h"
 #include "win/App.h"
 
 #include <cstdio>

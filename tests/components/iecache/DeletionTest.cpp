@@ -2,7 +2,7 @@
 // cleaning run makes, which must always end and must not stop at an entry
 // whose date cannot be represented.
 #include "components/IECache.h"
-#include "iecache/ArrayAllocations.h"
+#include "components/iecache/ArrayAllocations.h"
 #include "support/FakeWinInet.h"
 #include "win/Errors.h"
 

@@ -1,7 +1,7 @@
 // Listing the cache: the two-call pattern of each find, the copy of each
 // record, and the walk of RetrieveEntries with its event and its closing.
 #include "components/IECache.h"
-#include "iecache/ArrayAllocations.h"
+#include "components/iecache/ArrayAllocations.h"
 #include "support/FakeWinInet.h"
 #include "win/Errors.h"
 

@@ -1,4 +1,4 @@
-#include "iecache/ArrayAllocations.h"
+#include "components/iecache/ArrayAllocations.h"
 
 #include <cstdlib>
 #include <new>

@@ -4,7 +4,7 @@
 // Explorer\User Shell Folders under HKEY_CURRENT_USER, which SHGetFolderPathA
 // reads at every call. The value is put back afterwards, and so is the copy
 // that the shell keeps of it in Explorer\Shell Folders.
-#include "system/SavedRegistryValue.h"
+#include "support/SavedRegistryValue.h"
 
 #include <string>
 
