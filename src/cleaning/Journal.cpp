@@ -43,18 +43,17 @@ bool TJournal::Open() {
         Fail("n'a pas pu être écrit", result.Reason);
         return false;
     }
-    file_ = h.release();
+    file_ = std::move(h);
     size_ = size;
     // A new file (the first one, or the one a renewal begins) starts with
     // the UTF-8 byte order mark, before any line: without it Notepad may
     // take the accents for another code page.
     if (size_ == 0) AppendBytes("\xEF\xBB\xBF");
-    return file_ != nullptr;
+    return static_cast<bool>(file_);
 }
 
 void TJournal::Close() {
-    if (file_) ::CloseHandle(static_cast<HANDLE>(file_));
-    file_ = nullptr;
+    file_.reset();
 }
 
 bool TJournal::Renew() {
@@ -139,7 +138,7 @@ void TJournal::Append(const std::wstring& line) {
 void TJournal::AppendBytes(const std::string& bytes) {
     if (!file_) return;
     DWORD written = 0;
-    if (!::WriteFile(static_cast<HANDLE>(file_), bytes.data(), static_cast<DWORD>(bytes.size()),
+    if (!::WriteFile(file_.get(), bytes.data(), static_cast<DWORD>(bytes.size()),
                      &written, nullptr) ||
         written != bytes.size()) {
         const DWORD e = ::GetLastError();

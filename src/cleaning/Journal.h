@@ -16,6 +16,8 @@
 // nothing, a file with other names, a folder or a device is not written,
 // and nothing is made where a link points. Writing it never stops a run: a
 // journal that cannot be written is reported once, at the end.
+#include "win/Handle.h"
+
 #include <cstdint>
 #include <string>
 
@@ -69,7 +71,7 @@ private:
     void Fail(const std::string& what, const std::string& reason);
     std::string path_;
     std::string error_;
-    void* file_ = nullptr;  // HANDLE, open from Begin to End
+    win::UniqueFile file_;  // open from Begin to End
     int64_t size_ = 0;
     // A renewal failed in this run: the journal goes on in its file.
     bool renewFailed_ = false;
