@@ -9,7 +9,6 @@
 #include "win/Strings.h"
 #include "win/Win.h"
 
-#include <cwchar>
 #include <optional>
 
 namespace {
@@ -126,25 +125,13 @@ TLinkOutcome CreateLink(const std::string& target, const std::string& linkFile) 
                          win::OwnFileRefusal(check) + ".");
         return TLinkOutcome::Refused;
     }
-    const size_t cut = destination.find_last_of(L'\\');
-    const std::wstring folder = cut == std::wstring::npos ? std::wstring() : destination.substr(0, cut + 1);
-    std::wstring temp;
-    for (unsigned attempt = 0; attempt < 16 && temp.empty(); ++attempt) {
-        wchar_t name[32];
-        std::swprintf(name, 32, L"~bal%04x%02x.lnk", static_cast<unsigned>(::GetCurrentProcessId() & 0xFFFF),
-                      static_cast<unsigned>((::GetTickCount() + attempt) & 0xFF));
-        if (win::CheckOwnFile(folder + name).Kind == win::TOwnFileKind::Missing) temp = folder + name;
-    }
-    if (destination.empty() || temp.empty() || temp.size() > kMaxLinkFileName)
-        return TLinkOutcome::NotSaved;
-    if (FAILED(file->Save(temp.c_str(), TRUE))) {
-        ::DeleteFileW(temp.c_str());
-        return TLinkOutcome::NotSaved;
-    }
-    if (!::MoveFileExW(temp.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ::DeleteFileW(temp.c_str());
-        return TLinkOutcome::NotSaved;
-    }
+    if (destination.empty()) return TLinkOutcome::NotSaved;
+    const win::TOwnFileResult saved =
+        win::SaveOwnFileBeside(destination, L".lnk", [&file](const std::wstring& temp) -> DWORD {
+            if (temp.size() > kMaxLinkFileName) return ERROR_FILENAME_EXCED_RANGE;
+            return SUCCEEDED(file->Save(temp.c_str(), TRUE)) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+        });
+    if (!saved.Ok()) return TLinkOutcome::NotSaved;
     return TLinkOutcome::Made;
 }
 

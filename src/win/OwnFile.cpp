@@ -212,6 +212,47 @@ std::string OwnFileRefusal(const TOwnFileCheck& check) {
                        : std::string("ce qui s'y trouve n'a pas pu être examiné");
 }
 
+namespace {
+
+// Puts the new file in place of the entry at the path: the entry itself is
+// replaced, whatever took its place since the check, and nothing is ever
+// written through it.
+DWORD MoveOver(const std::wstring& temp, const std::wstring& target) {
+    if (::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return ERROR_SUCCESS;
+    return ::GetLastError();
+}
+
+}  // namespace
+
+TOwnFileResult SaveOwnFileBeside(const std::wstring& path, const std::wstring& suffix,
+                                 const std::function<DWORD(const std::wstring& temp)>& save) {
+    const std::wstring target = OpenablePath(path);
+    const TOwnFileCheck check = Check(target);
+    if (!check.Writable()) return Refused(path, check, kSaveVerb);
+    // A short name: the component that saves may not take long paths.
+    static unsigned counter = 0;
+    std::wstring folder, name;
+    SplitPath(target, folder, name);
+    if (folder.back() != L'\\') folder += L'\\';
+    std::wstring temp;
+    for (unsigned attempt = 0; attempt < 100 && temp.empty(); ++attempt) {
+        const std::wstring candidate = folder + L"~bal" + std::to_wstring(::GetCurrentProcessId() & 0xFFFF) +
+                                       L"-" + std::to_wstring(++counter) + suffix;
+        if (Check(candidate).Kind == TOwnFileKind::Missing) temp = candidate;
+    }
+    if (temp.empty()) return Failed(path, check.Kind, ERROR_FILE_EXISTS, kSaveVerb);
+    DWORD error = save(temp);
+    if (error == ERROR_SUCCESS) error = MoveOver(temp, target);
+    if (error != ERROR_SUCCESS) {
+        ::DeleteFileW(temp.c_str());
+        return Failed(path, check.Kind, error, kSaveVerb);
+    }
+    TOwnFileResult done;
+    done.Kind = check.Kind;
+    return done;
+}
+
 TOwnFileResult WriteOwnFile(const std::wstring& path, const std::string& bytes) {
     const std::wstring target = OpenablePath(path);
     const TOwnFileCheck check = Check(target);
@@ -252,9 +293,7 @@ TOwnFileResult WriteOwnFile(const std::wstring& path, const std::string& bytes) 
     }
     // The move replaces the entry at the path, whatever took its place since
     // the check: nothing is ever written through it.
-    if (error == ERROR_SUCCESS &&
-        !::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        error = ::GetLastError();
+    if (error == ERROR_SUCCESS) error = MoveOver(temp, target);
     if (error != ERROR_SUCCESS) {
         FILE_DISPOSITION_INFO gone = {TRUE};
         ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &gone, sizeof gone);

@@ -12,6 +12,7 @@
 #include "win/Win.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace win {
@@ -62,6 +63,14 @@ struct TOwnFileResult {
 // moved over the path (MoveFileExW, replacing the entry itself). On any
 // failure the file is as it was and the new file is gone.
 TOwnFileResult WriteOwnFile(const std::wstring& path, const std::string& bytes);
+
+// The same for a file that another component writes by its name (a
+// shortcut that the shell saves): `save` writes it under a name beside it
+// that nothing has (ending with `suffix`) and answers 0 or the system's
+// code; the new file is then moved over the path. On any failure the file
+// is as it was and the new file is gone.
+TOwnFileResult SaveOwnFileBeside(const std::wstring& path, const std::wstring& suffix,
+                                 const std::function<DWORD(const std::wstring& temp)>& save);
 
 // Opens the file at `path` to add to its end, sharing it with `share`: an
 // existing file only when it is itself, with one name, on disk and no
