@@ -217,6 +217,22 @@ namespace {
 // Puts the new file in place of the entry at the path: the entry itself is
 // replaced, whatever took its place since the check, and nothing is ever
 // written through it.
+// Where a new file goes beside the file at `target` (the folder, ended by
+// "\\"), and the file's own name; and a number that no earlier new file of
+// this program took.
+std::wstring FolderBeside(const std::wstring& target, std::wstring& name) {
+    std::wstring folder;
+    SplitPath(target, folder, name);
+    if (folder.back() != L'\\') folder += L'\\';
+    return folder;
+}
+
+std::wstring NextNumber() {
+    static unsigned counter = 0;
+    return std::to_wstring(::GetCurrentProcessId() & 0xFFFF) + L"-" + std::to_wstring(::GetTickCount()) +
+           L"-" + std::to_wstring(++counter);
+}
+
 DWORD MoveOver(const std::wstring& temp, const std::wstring& target) {
     if (::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return ERROR_SUCCESS;
@@ -231,14 +247,11 @@ TOwnFileResult SaveOwnFileBeside(const std::wstring& path, const std::wstring& s
     const TOwnFileCheck check = Check(target);
     if (!check.Writable()) return Refused(path, check, kSaveVerb);
     // A short name: the component that saves may not take long paths.
-    static unsigned counter = 0;
-    std::wstring folder, name;
-    SplitPath(target, folder, name);
-    if (folder.back() != L'\\') folder += L'\\';
+    std::wstring name;
+    const std::wstring folder = FolderBeside(target, name);
     std::wstring temp;
     for (unsigned attempt = 0; attempt < 100 && temp.empty(); ++attempt) {
-        const std::wstring candidate = folder + L"~bal" + std::to_wstring(::GetCurrentProcessId() & 0xFFFF) +
-                                       L"-" + std::to_wstring(++counter) + suffix;
+        const std::wstring candidate = folder + L"~bal" + NextNumber() + suffix;
         if (Check(candidate).Kind == TOwnFileKind::Missing) temp = candidate;
     }
     if (temp.empty()) return Failed(path, check.Kind, ERROR_FILE_EXISTS, kSaveVerb);
@@ -264,16 +277,13 @@ TOwnFileResult WriteOwnFile(const std::wstring& path, const std::string& bytes) 
     // through its handle and nothing that took its name since.
     // Its name begins with the file's (cut short: a long name must still
     // leave room for the rest).
-    static unsigned counter = 0;
-    std::wstring folder, name;
-    SplitPath(target, folder, name);
-    if (folder.back() != L'\\') folder += L'\\';
+    std::wstring name;
+    const std::wstring folder = FolderBeside(target, name);
     std::wstring temp;
     UniqueFile file;
     DWORD error = ERROR_SUCCESS;
     for (unsigned attempt = 0; attempt < 100 && !file; ++attempt) {
-        temp = folder + name.substr(0, 64) + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-               std::to_wstring(::GetTickCount()) + L"-" + std::to_wstring(++counter) + L".new";
+        temp = folder + name.substr(0, 64) + L"." + NextNumber() + L".new";
         file.reset(::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
                                  nullptr));
