@@ -426,7 +426,10 @@ void TCleaningRun::ScruteDossier1Fichier(TScruteDossier* Sender, const std::stri
         if (win::IsEntryItself(Sender->CurrentPathW())) {
             Record(TPreviewKind::File, Sender->CurrentPathW(),
                    win::WithoutLongPrefix(Sender->CurrentPathW()), Sender->CurrentSize());
-            FPreview->Lines.back().WriteTime = Sender->CurrentWriteTime();
+            TPreviewLine& line = FPreview->Lines.back();
+            line.WriteTime = Sender->CurrentWriteTime();
+            if (Sender->CurrentPattern() < Sender->Filtres.size())
+                line.Pattern = Sender->Filtres[Sender->CurrentPattern()];
         }
         return;
     }

@@ -38,6 +38,9 @@ struct TPreviewLine {
     // of the names, sizes and times of everything it holds.
     int64_t WriteTime = 0;
     uint64_t Content = 0;
+    // A file of the pattern sweep: the pattern that it matched (the first
+    // of the sweep's patterns that it matches); empty for other lines.
+    std::string Pattern;
 };
 
 struct TPreviewList {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -427,4 +428,21 @@ TEST(Journal, AJournalThatCannotBeWrittenNeverStopsARun) {
     EXPECT_FALSE(test::Exists(f.cache + "\\page.htm"));
     EXPECT_EQ(f.run.StepText(), "Fichiers effacés !");
     EXPECT_NE(f.run.JournalError.find(f.dir / "balayo.log"), std::string::npos) << f.run.JournalError;
+}
+
+// A file of the sweep says which pattern found it; other lines name none.
+TEST(Preview, SweepLinesNameThePatternThatFoundThem) {
+    Fixture f;
+    test::MakeFile(f.drive + "\\c\\x.bak.tmp", 5);  // both: the first pattern of the list
+    TPreviewList list;
+    f.run.RunPreview(list);
+    std::map<std::string, std::string> patterns;
+    for (const TPreviewLine& l : list.Lines)
+        if (l.Kind == TPreviewKind::File)
+            patterns[win::Narrow(l.Text.substr(l.Text.find_last_of(L'\\') + 1))] = l.Pattern;
+    EXPECT_EQ(patterns["old.tmp"], "*.tmp");
+    EXPECT_EQ(patterns["copy.bak"], "*.bak");
+    EXPECT_EQ(patterns["x.bak.tmp"], "*.tmp");
+    EXPECT_EQ(patterns["page.htm"], "");
+    EXPECT_EQ(patterns["rb001.cab"], "");
 }
