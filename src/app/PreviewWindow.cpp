@@ -372,8 +372,6 @@ void TFormApercu::RunPreview() {
 
     auto before = run.OnPreviewProgress;
     run.OnPreviewProgress = [this] { PreviewProgress(); };
-    // As the tray's "Nettoyer": the saved options are taken as they are.
-    run.Options.OptionsConfirmed = true;
     auto done = win::MakeScopeExit([&] {
         run.OnPreviewProgress = before;
         previewing_ = false;
@@ -403,7 +401,7 @@ void TFormApercu::PreviewProgress() {
     rows_.Follow(List);
     StepNamesUpToDate();
     ListeApercu.SetRowCount(RowCount());
-    LabelEtape.SetCaption(Run.StepText());
+    LabelEtape.SetCaption(Run.PreviewStepText());
     const TPreviewList::TTotals& total = rows_.Total();
     LabelProgression.SetCaption(FilesText(total.Files) + " trouvé" + (total.Files > 1 ? "s" : "") +
                                 " (" + PreviewSizeText(total.Bytes) + ")");

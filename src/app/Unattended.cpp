@@ -12,11 +12,6 @@
 
 namespace {
 
-bool OptionsSaved(const std::string& path) {
-    const DWORD a = ::GetFileAttributesW(win::Widen(path).c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 const char kNoOptions[] =
     "Balayo n'a pas d'options enregistrées : ouvrez-le une fois et validez ses options.";
 
@@ -65,7 +60,7 @@ void TellUser(const std::string& message) {
 TUnattended::TUnattended() : OptionsPath(OptionsFilePath()), Tell(TellStandardError) {}
 
 int TUnattended::Auto() {
-    if (!OptionsSaved(OptionsPath)) {
+    if (!OptionsFileSaved(OptionsPath)) {
         Tell(kNoOptions);
         return kExitNotStarted;
     }
@@ -113,7 +108,7 @@ int TUnattended::Auto() {
 }
 
 int TUnattended::Apercu(const std::string& file, bool replaceAnyFile) {
-    if (!OptionsSaved(OptionsPath)) {
+    if (!OptionsFileSaved(OptionsPath)) {
         Tell(kNoOptions);
         return kExitNotStarted;
     }

@@ -5,13 +5,24 @@
 #include "win/Errors.h"
 #include "win/Files.h"
 #include "win/Handle.h"
+#include "win/Numbers.h"
 #include "win/RecycleBin.h"
 #include "win/Strings.h"
 #include "win/Win.h"
 
 std::string SizeTextOf(int64_t bytes) {
-    return std::to_string(bytes / 1024) + " ko";
+    // Half a kilobyte and more counts as one, as in every size the program
+    // writes.
+    return win::IntegerText((bytes + 512) / 1024) + " ko";
 }
+
+std::string CountTextOf(int64_t count) {
+    return win::IntegerText(count);
+}
+
+ENoOptions::ENoOptions()
+    : ERunNotStarted("Balayo n'a pas d'options enregistrées\xA0: choisissez d'abord ses options "
+                     "(bouton Options, puis Valider).") {}
 
 TCleaningRun::TCleaningRun() : OptionsPath(OptionsFilePath()), Options(CleanOptions) {
     ScruteDossier1.Dossier = "c:\\";
@@ -60,6 +71,11 @@ private:
 }  // namespace
 
 void TCleaningRun::SetStepText(const std::string& text) {
+    // A preview shows its step in its own window, never in the main one.
+    if (FPreview) {
+        FPreviewStepText = text;
+        return;
+    }
     FStepText = text;
     FCountersShown = true;
     FLastShown = ::GetTickCount();
@@ -67,7 +83,8 @@ void TCleaningRun::SetStepText(const std::string& text) {
 }
 
 void TCleaningRun::SetCounters() {
-    FCountText = std::to_string(FileCount);
+    if (FPreview) return;
+    FCountText = CountTextOf(FileCount);
     FSizeText = SizeTextOf(TotalSize);
     FCountersShown = false;
     // The owner repaints at most about thirty times a second; the figures
@@ -77,7 +94,7 @@ void TCleaningRun::SetCounters() {
 }
 
 void TCleaningRun::ShowCounters() {
-    if (FCountersShown) return;
+    if (FCountersShown || FPreview) return;
     FCountersShown = true;
     FLastShown = ::GetTickCount();
     if (OnTextsChanged) OnTextsChanged();
@@ -158,6 +175,7 @@ void TCleaningRun::JournalIgnoredLines(TJournal& journal) const {
 void TCleaningRun::Start() {
     FStop.Reset();
     FileCount = 0;
+    FolderCount = 0;
     TotalSize = 0;
     NotRemovedCount = 0;
     ChangedCount = 0;
@@ -194,7 +212,8 @@ void TCleaningRun::RunCleaning() {
     FJournal = &journal;
     auto unhook = win::MakeScopeExit([this] { FJournal = nullptr; });
     Perform();
-    journal.End(FileCount, TotalSize, static_cast<double>(::GetTickCount64() - start) / 1000.0);
+    journal.End(FileCount, FolderCount, TotalSize,
+                static_cast<double>(::GetTickCount64() - start) / 1000.0);
     JournalError = journal.Error();
     if (FStop.QuitRequested()) return;
     SetStepText("Fichiers effacés !");
@@ -207,6 +226,10 @@ void TCleaningRun::RunPreview(TPreviewList& list) {
     TEndsWithTheLoop tie(*this);
     list.Clear();
     Start();
+    FPreviewStepText.clear();
+    // Nothing saved yet: there is nothing a run would do, and the user is
+    // told to choose the options first.
+    if (!OptionsFileSaved(OptionsPath)) throw ENoOptions();
     ReadOptions();
     LoadKeepList();
     FPreview = &list;
@@ -281,7 +304,11 @@ void TCleaningRun::Folder(const std::wstring& path, int64_t bytes, uint64_t cont
         FPreview->Lines.back().Content = content;
         return;
     }
-    if (MoveToRecycleBin && MoveToRecycleBin(path) && FJournal) FJournal->Moved(path, bytes);
+    if (!MoveToRecycleBin || !MoveToRecycleBin(path)) return;
+    ++FolderCount;
+    TotalSize += bytes;
+    if (FJournal) FJournal->Moved(path, bytes);
+    SetCounters();
 }
 
 void TCleaningRun::Record(TPreviewKind kind, const std::wstring& path, const std::wstring& text,
@@ -294,11 +321,9 @@ void TCleaningRun::Record(TPreviewKind kind, const std::wstring& path, const std
     line.Size = size;
     line.Trace = trace;
     FPreview->Lines.push_back(std::move(line));
-    if (kind != TPreviewKind::Trace) {
-        ++FileCount;
-        TotalSize += size;
-        SetCounters();
-    }
+    if (kind == TPreviewKind::File) ++FileCount;
+    if (kind == TPreviewKind::Folder) ++FolderCount;
+    if (kind != TPreviewKind::Trace) TotalSize += size;
     PreviewProgress(false);
 }
 
@@ -409,7 +434,8 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
     }
     EndStep();
     ShowCounters();
-    journal.End(FileCount, TotalSize, static_cast<double>(::GetTickCount64() - start) / 1000.0);
+    journal.End(FileCount, FolderCount, TotalSize,
+                static_cast<double>(::GetTickCount64() - start) / 1000.0);
     JournalError = journal.Error();
     if (!FStop.QuitRequested()) SetStepText("Fichiers effacés !");
 }

@@ -88,14 +88,20 @@ public:
     // every run.
     TIECache IECache1;
     THistoryStore HistoryStore;
+    // What the run removed (files), moved to the recycle bin (folders), and
+    // the bytes of both; in a preview, what it found.
     int FileCount = 0;
+    int FolderCount = 0;
     int64_t TotalSize = 0;
 
-    // The three report texts, and who is told when one changes.
+    // The three report texts of the last run or selection (a preview
+    // changes none of them), and who is told when one changes.
     const std::string& StepText() const { return FStepText; }
     const std::string& CountText() const { return FCountText; }
     const std::string& SizeText() const { return FSizeText; }
     std::function<void()> OnTextsChanged;
+    // The step that the preview under way has reached.
+    const std::string& PreviewStepText() const { return FPreviewStepText; }
     // The count and size texts are told at most once in this many
     // milliseconds while a walk goes on, and always at its end.
     unsigned long TextsIntervalMs = 33;
@@ -168,6 +174,7 @@ private:
     std::string FStepText = "Choisir d'abord les options...";
     std::string FCountText = "0";
     std::string FSizeText = "0 ko";
+    std::string FPreviewStepText;
 };
 
 // A run that cannot start as its user set it up: nothing has been removed.
@@ -188,5 +195,15 @@ public:
     using ERunNotStarted::ERunNotStarted;
 };
 
-// The size text for a number of bytes: whole kilobytes and " ko".
+// A preview or a run asked for before any options were saved.
+class ENoOptions : public ERunNotStarted {
+public:
+    ENoOptions();
+};
+
+// The size text of the main window for a number of bytes: kilobytes,
+// rounded as every size of the program, with thousands set apart, and
+// " ko" ("12 345 ko").
 std::string SizeTextOf(int64_t bytes);
+// The count text of the main window ("20 001").
+std::string CountTextOf(int64_t count);

@@ -32,6 +32,11 @@ void ReadOptionsFile(TCleanOptions& o, const std::string& path) {
     }
 }
 
+bool OptionsFileSaved(const std::string& path) {
+    const DWORD a = ::GetFileAttributesW(win::Widen(path).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool OptionsFileReadable(const std::string& path, std::string* error) {
     const std::wstring wpath = win::Widen(path);
     auto fail = [&](const std::string& why) {

@@ -29,6 +29,10 @@ std::string OptionsFilePath();
 // key reads as empty. OptionsConfirmed is left as it is.
 void ReadOptionsFile(TCleanOptions& options, const std::string& path = OptionsFilePath());
 
+// Whether options were ever saved: the options file is there (a file, not
+// a folder).
+bool OptionsFileSaved(const std::string& path);
+
 // Whether the options file can be read: true when it can, or when there is
 // none (nothing saved yet, which reads as empty). False when it is there and
 // cannot be read whole (held by another program, no access, a folder, a link

@@ -808,19 +808,36 @@ TEST_F(PreviewWindowTest, FermerEscOrTheCrossHideItAndItsSizeIsRememberedOutside
     EXPECT_FALSE(static_cast<bool>(main->ShowPreview));
 }
 
-TEST_F(PreviewWindowTest, TheTraysAperçuShowsTheWindowAndMakesAPreviewWithConfirmedOptions) {
+TEST_F(PreviewWindowTest, TheTraysAperçuShowsTheWindowAndMakesAPreviewThatConfirmsNothing) {
+    test::WriteAll(dir / "options.ini", "[config]\r\nparam=\r\n");
     Fill(SampleLines());
     form->Onglets.SetTabIndex(TFormApercu::kTabGarder);
     main->Apercu1Click();
     EXPECT_TRUE(form->Visible());
     EXPECT_EQ(form->Onglets.TabIndex(), TFormApercu::kTabApercu);
     EXPECT_TRUE(form->ListeApercu.Visible());
-    EXPECT_TRUE(CleanOptions.OptionsConfirmed);
+    // Looking is not choosing: "Nettoyer" still asks for the options.
+    EXPECT_FALSE(CleanOptions.OptionsConfirmed);
     EXPECT_FALSE(form->Previewing());
     EXPECT_FALSE(form->ButtonArreter.Visible());
     // The previous list went; the preview's is shown, whole.
     EXPECT_EQ(form->RowCount(), static_cast<int>(Rows().size()));
     EXPECT_EQ(form->LabelEtape.Caption(), "Aperçu terminé : voici ce qu'un nettoyage effacerait.");
+}
+
+// With no options saved, there is nothing to preview: the user is told to
+// choose the options first.
+TEST_F(PreviewWindowTest, WithNoOptionsSavedThePreviewAsksForTheOptions) {
+    ::DeleteFileA((dir / "options.ini").c_str());
+    try {
+        main->Apercu1Click();
+        ADD_FAILURE() << "previewed";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("choisissez d'abord ses options"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(form->RowCount(), 0);
+    EXPECT_FALSE(CleanOptions.OptionsConfirmed);
 }
 
 
@@ -1048,4 +1065,33 @@ TEST_F(PreviewRunTest, AperçuDuringACleaningRunShowsTheWindowAndStartsNothing) 
               "Un nettoyage est en cours : l'aperçu pourra se faire ensuite.");
     // The run went on and cleaned.
     EXPECT_FALSE(test::Exists(dir / "junk\\a.txt"));
+}
+
+// A preview changes nothing in the main window: its step, count and size
+// still tell of the last real run, and "Nettoyer" still asks for options
+// that were never confirmed.
+TEST_F(PreviewRunTest, APreviewLeavesTheMainWindowAsTheLastRunLeftIt) {
+    auto labels = [this] {
+        return main->LabelEnCours.Caption() + "|" + main->LabelNbFichiers.Caption() + "|" +
+               main->LabelTaille.Caption();
+    };
+    bool optionsShown = false;
+    main->ShowOptionsWindow = [&] { optionsShown = true; };
+    const std::string before = labels();
+    main->Apercu1Click();
+    ASSERT_GT(form->RowCount(), 0);
+    EXPECT_EQ(labels(), before);
+    win::TWMMouse press{};
+    main->ImgBtn1MouseDown(press);
+    EXPECT_TRUE(optionsShown);
+    EXPECT_TRUE(test::Exists(dir / "junk\\a.txt"));
+
+    // After a real run, a preview leaves that run's texts.
+    CleanOptions.OptionsConfirmed = true;
+    main->ImgBtn1MouseDown(press);
+    const std::string afterRun = labels();
+    EXPECT_EQ(afterRun, "Fichiers effacés !|4|6 ko");  // 6 644 bytes
+    test::MakeFile(dir / "junk\\d.txt", 100000);
+    main->Apercu1Click();
+    EXPECT_EQ(labels(), afterRun);
 }

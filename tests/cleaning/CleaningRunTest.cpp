@@ -146,7 +146,7 @@ TEST(CleaningRun, SizesAbove4GiBAreAddedWhole) {
     f.Options("[Dossiers]\r\nTemp=" + (f.dir / "temp") + "\r\n");
     f.run.RunCleaning();
     EXPECT_EQ(f.run.TotalSize, big + 2048);
-    EXPECT_EQ(f.run.SizeText(), "5242882 ko");
+    EXPECT_EQ(f.run.SizeText(), "5\xA0" "242\xA0" "882 ko");
 }
 
 TEST(CleaningRun, UnsafePatternSlotsAreNotSearched) {
@@ -324,8 +324,9 @@ TEST(CleaningRun, SizeText) {
     struct {
         int64_t bytes;
         const char* text;
-    } cases[] = {{0, "0 ko"}, {1023, "0 ko"}, {1024, "1 ko"}, {1536, "1 ko"},
-                 {5LL << 30, "5242880 ko"}};
+    } cases[] = {{0, "0 ko"},       {511, "0 ko"},  {512, "1 ko"},
+                 {1024, "1 ko"},    {1535, "1 ko"}, {1536, "2 ko"},
+                 {1023999, "1\xA0" "000 ko"}, {5LL << 30, "5\xA0" "242\xA0" "880 ko"}};
     for (const auto& c : cases) EXPECT_EQ(SizeTextOf(c.bytes), c.text);
 }
 

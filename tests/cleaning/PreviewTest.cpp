@@ -122,10 +122,15 @@ TEST(Preview, RemovesNothingAndListsWhatTheRunThatFollowsRemoves) {
     });
     ASSERT_NE(typed, list.Lines.end());
     EXPECT_EQ(typed->Size, 3);
-    for (TTraceStep t : {TTraceStep::HistoryStore, TTraceStep::UrlCache})
-        EXPECT_EQ(std::count_if(list.Lines.begin(), list.Lines.end(),
+    // The system's stores: a line each when they hold something (or cannot
+    // tell), none when they are empty.
+    for (TTraceStep t : {TTraceStep::HistoryStore, TTraceStep::UrlCache}) {
+        EXPECT_LE(std::count_if(list.Lines.begin(), list.Lines.end(),
                                 [t](const TPreviewLine& l) { return l.Trace == t; }),
                   1);
+        for (const TPreviewLine& l : list.Lines)
+            if (l.Trace == t) EXPECT_NE(l.Size, 0);
+    }
     // Steps in the run's order.
     EXPECT_EQ(list.Steps.front(), kFolderStepTexts[0]);
     // The temporary folder's walk lists the plain subfolder's file first; the
@@ -445,4 +450,34 @@ TEST(Preview, SweepLinesNameThePatternThatFoundThem) {
     EXPECT_EQ(patterns["x.bak.tmp"], "*.tmp");
     EXPECT_EQ(patterns["page.htm"], "");
     EXPECT_EQ(patterns["rb001.cab"], "");
+}
+
+// The preview, the run and its journal count the same things the same way:
+// files removed apart from folders moved to the recycle bin, and the bytes
+// of both.
+TEST(Preview, ThePreviewTheRunAndTheJournalGiveTheSameNumbers) {
+    Fixture f;
+    f.run.MoveToRecycleBin = [](const std::wstring& folder) {
+        test::RemoveTree(win::Narrow(win::WithoutLongPrefix(folder)));
+        return true;
+    };
+    TPreviewList list;
+    f.run.RunPreview(list);
+    const int files = f.run.FileCount, folders = f.run.FolderCount;
+    const int64_t bytes = f.run.TotalSize;
+    EXPECT_EQ(files, 7);  // page.htm, img.gif, t.txt, inner.txt, old.tmp, copy.bak, rb001.cab
+    EXPECT_EQ(folders, 1);  // temp\plain
+    EXPECT_EQ(bytes, 3000 + 1500 + 10 + 40 + 70 + 80 + 50);
+
+    f.run.RunCleaning();
+    EXPECT_EQ(f.run.FileCount, files);
+    EXPECT_EQ(f.run.FolderCount, folders);
+    EXPECT_EQ(f.run.TotalSize, bytes);
+    EXPECT_EQ(f.run.CountText(), "7");
+    EXPECT_EQ(f.run.SizeText(), "5 ko");
+    const std::vector<std::string> lines = f.Journal();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(Utf8("\tfin : 7 fichiers effacés, 1 dossier à la corbeille, 5 ko, ")),
+              std::string::npos)
+        << lines.back();
 }

@@ -54,7 +54,9 @@ std::string THistoryStoreStep::Name() const {
 }
 
 void THistoryStoreStep::Preview(TStepContext& context) {
+    // A store that holds nothing has nothing to show.
     const int64_t n = store_.Count();
+    if (n == 0) return;
     context.Cleared(TTraceStep::HistoryStore, n,
                     n < 0 ? win::Widen("toutes les adresses visitées")
                           : win::Widen(std::to_string(n) + " adresse" + (n > 1 ? "s" : "") +
@@ -72,6 +74,7 @@ std::string TUrlCacheStep::Name() const {
 
 void TUrlCacheStep::Preview(TStepContext& context) {
     const int64_t e = CountUrlCache(cache_);
+    if (e == 0) return;
     context.Cleared(TTraceStep::UrlCache, e,
                     win::Widen(std::to_string(e) + " entrée" + (e > 1 ? "s" : "") +
                                " du cache des URL"));

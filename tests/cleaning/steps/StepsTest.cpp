@@ -1,5 +1,6 @@
 #include "cleaning/steps/Steps.h"
 #include "components/IECache.h"
+#include "support/FakeWinInet.h"
 #include "support/Steps.h"
 #include "support/TestSupport.h"
 #include "win/Files.h"
@@ -156,5 +157,33 @@ TEST(Steps, TemporarySubfoldersStopAtAQuitAndSpareAKeptFolder) {
         ASSERT_TRUE(context.Keep.Load(dir / "garder.txt", &error)) << error;
         TTempFoldersStep(dir / "temp").Clean(context);
         EXPECT_TRUE(context.Folders.empty());
+    }
+}
+
+// A store that holds nothing adds no line to a preview; one that cannot say
+// what it holds adds one that says so.
+TEST(Steps, AnEmptyStoreAddsNoPreviewLine) {
+    TIECache cache;
+    cache.SetFilterOptions(kDefaultFilterOptions);
+    {
+        test::TStepRecorder context;  // Wine's own cache lists nothing
+        TUrlCacheStep(cache).Preview(context);
+        EXPECT_TRUE(context.ClearedLines.empty());
+    }
+    {
+        test::FakeWinInet fake;
+        test::TStepRecorder context;
+        TUrlCacheStep(cache).Preview(context);
+        ASSERT_EQ(context.ClearedLines.size(), 1u);
+        EXPECT_GT(context.ClearedLines[0].Count, 0);
+    }
+    {
+        THistoryStore store;
+        store.Create = [](IUrlHistoryStg2**) { return E_NOTIMPL; };
+        test::TStepRecorder context;
+        THistoryStoreStep(store).Preview(context);
+        ASSERT_EQ(context.ClearedLines.size(), 1u);
+        EXPECT_EQ(context.ClearedLines[0].Count, -1);
+        EXPECT_EQ(context.ClearedLines[0].Text, L"toutes les adresses visitées");
     }
 }
