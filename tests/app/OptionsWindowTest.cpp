@@ -407,6 +407,9 @@ TEST_F(OptionsWindowTest, ValidatingWithEveryOptionOffWritesFourLines) {
         Click(*b.box);
     }
     EXPECT_TRUE(Shown().empty());  // clearing CheckBox7 warns of nothing
+    // The saved pattern is shown; emptying the box drops it.
+    ASSERT_EQ(O().EditEffacer.Text(), "*.wbk");
+    O().EditEffacer.SetText("");
 
     Press(kValidate);
 
@@ -563,6 +566,7 @@ TEST_F(OptionsWindowTest, CancelAndCloseHideTheWindowAndPutBackWhatIsSaved) {
         EXPECT_EQ(CleanOptions.Patterns[11], "");
         options.reset();
         main.reset();
+        CleanOptions = TCleanOptions();
     }
 }
 

@@ -103,7 +103,7 @@ struct OptionsPictures {
           b2(form, 125, 292, 78, 49),
           b3(form, 411, 5, 37, 32),
           b4(form, 447, 35, 33, 33),
-          targets{&image, {&b1, &b2, &b3, &b4}, &form} {}
+          targets{&image, {&b1, &b2, &b3, &b4}, &form, {"Valider", "Annuler", "\xD7", "?"}} {}
     std::vector<std::string> Shows(const std::string& folder) const {
         auto name = [&](const win::TPicture& p) {
             return p.Empty() ? std::string("none") : p.Graphic()->FileName().substr(folder.size());
@@ -439,7 +439,9 @@ TEST_F(SkinTest, ALostPictureLeavesEveryButtonAPictureInEveryState) {
                     EXPECT_EQ(p->Height(), b.Height());
                 }
             }
-            EXPECT_EQ(b.Picture.Graphic(), b.Pic().Graphic());
+            // On display: its normal picture.
+            EXPECT_EQ(b.Picture.Graphic()->FileName(), b.Pic().Graphic()->FileName());
+            EXPECT_EQ(b.Picture.Width(), b.Pic().Width());
         }
     }
 }
