@@ -8,6 +8,7 @@
 #include <shlwapi.h>
 
 #include <new>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
@@ -17,6 +18,17 @@ namespace {
 constexpr int kWidth = 395, kHeight = 392;
 // Where the window stands before its creation centres it.
 constexpr int kDesignedLeft = 411, kDesignedTop = 307;
+
+// A run label's place, centred on its white box of the background, and the
+// height of its font in pixels. The background is drawn at its own size on
+// every screen, so the labels keep these whatever the resolution; a text
+// too wide for its label is drawn smaller (TLabel's fitting).
+struct LabelPlace {
+    int left, top, width, height, fontHeight;
+};
+constexpr LabelPlace kStepPlace = {56, 208, 281, 17, -15};
+constexpr LabelPlace kCountPlace = {136, 268, 129, 19, -16};
+constexpr LabelPlace kSizePlace = {136, 326, 129, 18, -16};
 
 win::TFontSpec LabelFont(int height, COLORREF color) {
     win::TFontSpec f;
@@ -71,18 +83,21 @@ TForm1::TForm1(std::string programFolder)
       ImgBtn2(*this, 153, 92, 88, 59),
       ImgBtn1(*this, 57, 92, 89, 58),
       ImgBtn3(*this, 252, 92, 93, 61),
-      LabelEnCours(*this, 56, 208, 281, 17, "Choisir d'abord les options..."),
-      LabelNbFichiers(*this, 136, 268, 129, 19, "0"),
-      LabelTaille(*this, 136, 326, 129, 18, "0 ko"),
+      LabelEnCours(*this, kStepPlace.left, kStepPlace.top, kStepPlace.width, kStepPlace.height,
+                   "Choisir d'abord les options..."),
+      LabelNbFichiers(*this, kCountPlace.left, kCountPlace.top, kCountPlace.width,
+                      kCountPlace.height, "0"),
+      LabelTaille(*this, kSizePlace.left, kSizePlace.top, kSizePlace.width, kSizePlace.height,
+                  "0 ko"),
       Arguments(CommandLineArguments()),
       ProgramFolder(std::move(programFolder)) {
     if (!Form1) Form1 = this;
 
     Image1.SetCenter(true);
     Image1.SetTransparent(true);
-    SetUpLabel(LabelEnCours, LabelFont(-15, RGB(55, 84, 200)));
-    SetUpLabel(LabelNbFichiers, LabelFont(-16, RGB(240, 64, 19)));
-    SetUpLabel(LabelTaille, LabelFont(-16, RGB(240, 64, 19)));
+    SetUpLabel(LabelEnCours, LabelFont(kStepPlace.fontHeight, RGB(55, 84, 200)));
+    SetUpLabel(LabelNbFichiers, LabelFont(kCountPlace.fontHeight, RGB(240, 64, 19)));
+    SetUpLabel(LabelTaille, LabelFont(kSizePlace.fontHeight, RGB(240, 64, 19)));
 
     Image1.OnMouseDown = [this](win::TControl&, win::TMouseButton b, WPARAM, int, int) {
         Image1MouseDown(b);
@@ -149,28 +164,24 @@ void TForm1::StraightenLayout(int pixelsPerInch) {
     ImgBtn2.SetBounds(153, 92, 88, 59);
     ImgBtn1.SetBounds(57, 92, 89, 58);
     ImgBtn3.SetBounds(252, 92, 93, 61);
-    // The labels move and take sizes in points; their boxes keep the size
-    // that the scaling gave them.
-    struct Place {
-        win::TLabel& label;
-        int left, top, width, height, points;
-    };
-    const Place places[] = {
-        {LabelEnCours, 32, 203, 281, 17, 8},
-        {LabelNbFichiers, 119, 268, 129, 19, 10},
-        {LabelTaille, 119, 326, 129, 18, 9},
-    };
-    for (const Place& p : places) {
-        p.label.SetBounds(p.left, p.top, win::ScaleToResolution(p.width, pixelsPerInch),
-                          win::ScaleToResolution(p.height, pixelsPerInch));
-        win::TFontSpec font = p.label.Font();
-        font.Height = win::TFontSpec::HeightOfPoints(p.points, pixelsPerInch);
-        p.label.SetFont(font);
+    // The labels go back over their white boxes, in the background's own
+    // pixels, as at 96 pixels per inch.
+    (void)pixelsPerInch;
+    const std::pair<win::TLabel*, LabelPlace> places[] = {
+        {&LabelEnCours, kStepPlace}, {&LabelNbFichiers, kCountPlace}, {&LabelTaille, kSizePlace}};
+    for (const auto& [label, p] : places) {
+        label->SetBounds(p.left, p.top, p.width, p.height);
+        win::TFontSpec font = label->Font();
+        font.Height = p.fontHeight;
+        label->SetFont(font);
     }
 }
 
 TSkinTargets TForm1::MainPictures() {
-    return TSkinTargets{&Image1, {&ImgBtn1, &ImgBtn2, &ImgBtn3, &ImgBtn4, &ImgBtn5}, this};
+    return TSkinTargets{&Image1,
+                        {&ImgBtn1, &ImgBtn2, &ImgBtn3, &ImgBtn4, &ImgBtn5},
+                        this,
+                        {"Nettoyer", "Options", "Arrêter", "\xD7", "?"}};
 }
 
 void TForm1::ChangeSkin(int Index) {

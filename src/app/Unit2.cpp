@@ -6,6 +6,7 @@
 #include "win/Registry.h"
 #include "win/Strings.h"
 
+#include <algorithm>
 #include <utility>
 
 const char kShellFoldersKey[] = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
@@ -14,6 +15,9 @@ namespace {
 
 // Designed size, at 96 pixels per inch.
 constexpr int kWidth = 482, kHeight = 346;
+// The side of the box that the system draws in a check box, at 96 pixels
+// per inch.
+constexpr int kCheckGlyph = 13;
 
 const char kDocFindLine[] =
     "DocFind=\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Doc Find Spec MRU";
@@ -22,6 +26,10 @@ const char* const kFixedPatternLines[9] = {
     "xt1=*.tmp", "xt2=*.bak", "xt3=*.gid", "xt4=*.chk", "xt5=*.log",
     "xt6=*.old", "xt7=*.---", "xt8=*.~*", "xt9=*.$*",
 };
+
+// The text of the registry-backup warning.
+const char kBackupWarning[] =
+    "Attention\xA0: vous allez effacer les sauvegardes de la base de registre.";
 
 std::string WindowsFolder() {
     char buf[255] = {};
@@ -34,27 +42,27 @@ std::string WindowsFolder() {
 TFormOptions::TFormOptions(TOptionsWindowLinks links)
     : TForm(0, 0, kWidth, kHeight),
       Image1(*this, 0, 0, kWidth, kHeight),
-      CheckBox1(*this, 216, 76, 12, 16),
-      CheckBox2(*this, 216, 156, 14, 17),
-      CheckBox3(*this, 216, 171, 14, 17),
-      CheckBox4(*this, 216, 187, 14, 17),
-      CheckBox5(*this, 216, 203, 14, 17),
-      CheckBox6(*this, 216, 219, 14, 17),
-      CheckBox7(*this, 216, 235, 14, 17),
-      CheckBox8(*this, 216, 251, 14, 17),
-      CheckBox9(*this, 29, 79, 15, 17),
-      CheckBox10(*this, 29, 102, 15, 17),
-      CheckBox11(*this, 29, 124, 15, 17),
-      CheckBox12(*this, 29, 146, 15, 17),
-      CheckBox13(*this, 29, 167, 15, 17),
-      CheckBox14(*this, 118, 79, 15, 17),
-      CheckBox15(*this, 118, 102, 15, 17),
-      CheckBox16(*this, 118, 124, 15, 17),
-      CheckBox17(*this, 118, 146, 15, 17),
+      CheckBox1(*this, 0, 0, 0, 0),
+      CheckBox2(*this, 0, 0, 0, 0),
+      CheckBox3(*this, 0, 0, 0, 0),
+      CheckBox4(*this, 0, 0, 0, 0),
+      CheckBox5(*this, 0, 0, 0, 0),
+      CheckBox6(*this, 0, 0, 0, 0),
+      CheckBox7(*this, 0, 0, 0, 0),
+      CheckBox8(*this, 0, 0, 0, 0),
+      CheckBox9(*this, 0, 0, 0, 0),
+      CheckBox10(*this, 0, 0, 0, 0),
+      CheckBox11(*this, 0, 0, 0, 0),
+      CheckBox12(*this, 0, 0, 0, 0),
+      CheckBox13(*this, 0, 0, 0, 0),
+      CheckBox14(*this, 0, 0, 0, 0),
+      CheckBox15(*this, 0, 0, 0, 0),
+      CheckBox16(*this, 0, 0, 0, 0),
+      CheckBox17(*this, 0, 0, 0, 0),
       EditEffacer(*this, 24, 245, 150, 21),
       MemoOptions(0, 0, 17, 17),
-      CheckBoxNetscape(*this, 216, 91, 14, 17),
-      CheckBoxOpera(*this, 216, 106, 14, 17),
+      CheckBoxNetscape(*this, 0, 0, 0, 0),
+      CheckBoxOpera(*this, 0, 0, 0, 0),
       ImgBtn1(*this, 11, 293, 81, 49),
       ImgBtn2(*this, 125, 292, 78, 49),
       ImgBtn3(*this, 411, 5, 37, 32),
@@ -63,7 +71,10 @@ TFormOptions::TFormOptions(TOptionsWindowLinks links)
       OptionsPath(Links.OptionsPath),
       PatternBoxes{&CheckBox9,  &CheckBox10, &CheckBox11, &CheckBox12, &CheckBox13,
                    &CheckBox14, &CheckBox15, &CheckBox16, &CheckBox17},
-      FPictures{&Image1, {&ImgBtn1, &ImgBtn2, &ImgBtn3, &ImgBtn4}, this} {
+      FPictures{&Image1,
+                {&ImgBtn1, &ImgBtn2, &ImgBtn3, &ImgBtn4},
+                this,
+                {"Valider", "Annuler", "\xD7", "?"}} {
     // As designed: the browser and trace boxes ticked, the patterns clear.
     // The creation sets them all from the options file.
     for (win::TCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5,
@@ -75,6 +86,18 @@ TFormOptions::TFormOptions(TOptionsWindowLinks links)
     ImgBtn3.OnMouseDown = [this](win::TWMMouse& m) { ImgBtn3MouseDown(m); };
     ImgBtn4.OnMouseDown = [this](win::TWMMouse& m) { ImgBtn4MouseDown(m); };
     CheckBox7.OnClick = [this] { CheckBox7Click(); };
+    // A label is part of the background: a press and a release on the same
+    // label click its box, as a click on the text of a check box does.
+    Image1.OnMouseDown = [this](win::TControl&, win::TMouseButton b, WPARAM, int x, int y) {
+        pressedLabel_ = b == win::TMouseButton::Left ? BoxOfLabelAt(x, y) : nullptr;
+    };
+    Image1.OnMouseUp = [this](win::TControl&, win::TMouseButton b, WPARAM, int x, int y) {
+        win::TCheckBox* box = pressedLabel_;
+        pressedLabel_ = nullptr;
+        if (b == win::TMouseButton::Left && box && box == BoxOfLabelAt(x, y))
+            ::SendMessageA(box->Handle(), BM_CLICK, 0, 0);
+    };
+    StraightenLayout(win::kDesignedPixelsPerInch);
 
     // Shown without blocking the other windows.
     if (Links.BindShow) Links.BindShow([this] { Show(); });
@@ -88,52 +111,90 @@ TFormOptions::~TFormOptions() {
 
 void TFormOptions::FormCreate() {
     CenterOnScreen();
-    const int ppi = win::ScreenPixelsPerInch();
-    if (ppi != win::kDesignedPixelsPerInch) StraightenLayout(ppi);
+    StraightenLayout(win::ScreenPixelsPerInch());
     SetRegion(win::UniqueRegion(::CreateRoundRectRgn(1, 1, Width(), Height(), 65, 65)));
     MemoOptions.Lines.clear();
+
+    // The saved options first: a picture that fails below must not leave
+    // controls that a "Valider" would write over what is saved.
+    ReadOptionsFile(CleanOptions, OptionsPath);
+    ShowSaved(CleanOptions);
 
     // From here on a change of skin reloads this window too.
     if (Links.PicturesCreated) Links.PicturesCreated(FPictures);
 
-    // A picture that fails ends the creation here with its error: the boxes
-    // keep their designed states, and the run still reads the file itself.
+    // A picture that fails ends the creation here with its error; the
+    // buttons that it leaves without a picture show a plain face.
     LoadSkinPart(Links.ProgramFolder, CurrentSkin.FondOpt, CurrentSkin.OptionButtons.data(),
                  FPictures, SkinColour(CurrentSkin.Couleur));
+}
 
-    ReadOptionsFile(CleanOptions, OptionsPath);
-    SetBoxesFrom(CleanOptions);
+std::vector<TFormOptions::TBoxPlace> TFormOptions::BoxPlaces() {
+    // Where the background draws each box's label: the boxes of a column
+    // stand one row apart, the label's text from `text` to `textRight`, on
+    // the row of its box. The right-hand column's rows are 15 pixels apart
+    // (two rows from 91 to 106), the left-hand ones' about 22.
+    struct Row {
+        win::TCheckBox* box;
+        int left, top, width, room, text, textRight;
+    };
+    const Row rows[] = {
+        {&CheckBox1, 216, 76, 14, 15, 235, 381},        {&CheckBoxNetscape, 216, 91, 14, 15, 235, 288},
+        {&CheckBoxOpera, 216, 106, 14, 15, 235, 271},   {&CheckBox2, 216, 156, 14, 15, 235, 343},
+        {&CheckBox3, 216, 171, 14, 16, 235, 330},       {&CheckBox4, 216, 187, 14, 16, 235, 345},
+        {&CheckBox5, 216, 203, 14, 16, 235, 280},       {&CheckBox6, 216, 219, 14, 16, 235, 352},
+        {&CheckBox7, 216, 235, 14, 16, 235, 376},       {&CheckBox8, 216, 251, 14, 16, 235, 372},
+        {&CheckBox9, 29, 79, 15, 22, 48, 81},           {&CheckBox10, 29, 102, 15, 22, 48, 79},
+        {&CheckBox11, 29, 124, 15, 22, 48, 76},         {&CheckBox12, 29, 146, 15, 21, 48, 78},
+        {&CheckBox13, 29, 167, 15, 21, 48, 76},         {&CheckBox14, 118, 79, 15, 22, 137, 165},
+        {&CheckBox15, 118, 102, 15, 22, 137, 160},      {&CheckBox16, 118, 124, 15, 22, 137, 163},
+        {&CheckBox17, 118, 146, 15, 21, 137, 161},
+    };
+    std::vector<TBoxPlace> places;
+    for (const Row& r : rows) {
+        // The box is as high as its row allows, never into the next one.
+        const int height = std::min(r.room, 17);
+        places.push_back({r.box, RECT{r.left, r.top, r.left + r.width, r.top + height},
+                          RECT{r.left, r.top, r.textRight + 3, r.top + r.room}});
+    }
+    return places;
 }
 
 void TFormOptions::StraightenLayout(int pixelsPerInch) {
-    auto scaled = [pixelsPerInch](int designed) {
-        return win::ScaleToResolution(designed, pixelsPerInch);
-    };
+    // The background is drawn at its own size whatever the screen: the
+    // boxes stay over its labels. Only the box that the system draws grows
+    // with the resolution; the control takes its width, never more than the
+    // room before the label, and never more than its row's height.
     SetBounds(Left(), Top(), kWidth, kHeight);
     Image1.SetBounds(0, 0, kWidth, kHeight);
-    // The boxes move; their size stays as the scaling made it.
-    struct Place {
-        win::TCheckBox& box;
-        int left, top, width, height;
-    };
-    const Place places[] = {
-        {CheckBox1, 212, 76, 12, 16},         {CheckBoxNetscape, 212, 90, 14, 17},
-        {CheckBoxOpera, 212, 105, 14, 17},    {CheckBox2, 212, 154, 14, 17},
-        {CheckBox3, 212, 171, 14, 17},        {CheckBox4, 212, 187, 14, 17},
-        {CheckBox5, 212, 203, 14, 17},        {CheckBox6, 212, 219, 14, 17},
-        {CheckBox7, 212, 233, 14, 17},        {CheckBox8, 212, 249, 14, 17},
-        {CheckBox9, 27, 78, 15, 17},          {CheckBox10, 27, 100, 15, 17},
-        {CheckBox11, 27, 122, 15, 17},        {CheckBox12, 27, 144, 15, 17},
-        {CheckBox13, 27, 166, 15, 17},        {CheckBox14, 116, 78, 15, 17},
-        {CheckBox15, 116, 100, 15, 17},       {CheckBox16, 116, 122, 15, 17},
-        {CheckBox17, 116, 144, 15, 17},
-    };
-    for (const Place& p : places) p.box.SetBounds(p.left, p.top, scaled(p.width), scaled(p.height));
-    EditEffacer.SetBounds(24, 242, 150, scaled(21));
+    const int glyph = win::ScaleToResolution(kCheckGlyph, pixelsPerInch) + 1;
+    for (const TBoxPlace& p : BoxPlaces()) {
+        const int width = std::max<int>(p.box.right - p.box.left, glyph);
+        p.control->SetBounds(p.box.left, p.box.top, width, p.box.bottom - p.box.top);
+    }
+    EditEffacer.SetBounds(24, 245, 150, 21);
     ImgBtn1.SetBounds(11, 293, 81, 49);
     ImgBtn2.SetBounds(125, 292, 78, 49);
     ImgBtn3.SetBounds(411, 5, 37, 32);
     ImgBtn4.SetBounds(447, 35, 33, 33);
+}
+
+win::TCheckBox* TFormOptions::BoxOfLabelAt(int x, int y) {
+    const POINT pt = {x, y};
+    for (const TBoxPlace& p : BoxPlaces())
+        if (::PtInRect(&p.label, pt)) return p.control;
+    return nullptr;
+}
+
+void TFormOptions::ShowSaved(const TCleanOptions& options) {
+    SetBoxesFrom(options);
+    EditEffacer.SetText(UserPatternsText(options.Patterns));
+}
+
+void TFormOptions::RestoreSaved() {
+    TCleanOptions saved;
+    ReadOptionsFile(saved, OptionsPath);
+    ShowSaved(saved);
 }
 
 void TFormOptions::SetBoxesFrom(const TCleanOptions& o) {
@@ -143,9 +204,8 @@ void TFormOptions::SetBoxesFrom(const TCleanOptions& o) {
         {&CheckBox7, &o.Sbdr},    {&CheckBox8, &o.DocFind},
     };
     for (const auto& [box, value] : boxes) box->SetChecked(!value->empty());
-    // The browsers' boxes are only ever ticked here.
-    if (!o.Opera.empty()) CheckBoxOpera.SetChecked(true);
-    if (!o.Netscape.empty()) CheckBoxNetscape.SetChecked(true);
+    CheckBoxOpera.SetChecked(!o.Opera.empty());
+    CheckBoxNetscape.SetChecked(!o.Netscape.empty());
     for (int n = 1; n <= 9; ++n) PatternBoxes[n - 1]->SetChecked(!o.Patterns[n].empty());
 }
 
@@ -155,10 +215,10 @@ void TFormOptions::ImgBtn1MouseDown(win::TWMMouse&) {
     const std::vector<std::string> patterns = SplitUserPatterns(EditEffacer.Text());
     for (const std::string& pattern : patterns) {
         if (!IsAcceptedUserPattern(pattern)) {
-            win::ShowMessage("Le motif « " + pattern +
-                             " » est refusé : un motif ne peut contenir ni \\, ni /, ni :, "
-                             "ni .., ni être fait seulement de *, ? et . (il désignerait "
-                             "tous les fichiers du disque).");
+            win::ShowMessage("Le motif «\xA0" + pattern +
+                             "\xA0» est refusé\xA0: un motif ne peut contenir ni \\, ni /, "
+                             "ni\xA0:, ni .., ni être fait seulement de *,\xA0? et . (il "
+                             "désignerait tous les fichiers du disque).");
             return;
         }
     }
@@ -207,10 +267,17 @@ void TFormOptions::ImgBtn1MouseDown(win::TWMMouse&) {
 }
 
 void TFormOptions::ImgBtn2MouseDown(win::TWMMouse&) {
-    Hide();
+    Cancel();
 }
 
 void TFormOptions::ImgBtn3MouseDown(win::TWMMouse&) {
+    Cancel();
+}
+
+void TFormOptions::Cancel() {
+    // What was changed since the last validation is dropped: the next
+    // showing, and a later "Valider", start from what is saved.
+    RestoreSaved();
     Hide();
 }
 
@@ -223,5 +290,7 @@ void TFormOptions::ImgBtn4MouseDown(win::TWMMouse&) {
 void TFormOptions::CheckBox7Click() {
     // Only the user's own tick warns: setting the box from the file does not
     // count as a click.
-    if (CheckBox7.Checked()) win::ShowMessage("ATTENTION!^vous effacez les sauvegardes de la bdr.");
+    if (CheckBox7.Checked())
+        win::Application().MessageBox(kBackupWarning, win::Application().Title,
+                                      MB_OK | MB_ICONWARNING);
 }

@@ -74,11 +74,30 @@ public:
 
     // Creation: centring, layout, shape, pictures, options into the boxes.
     void FormCreate() override;
-    // Puts the layout where it belongs on a screen that is not at 96 pixels
-    // per inch.
+    // Places the controls for a screen of that resolution: over the
+    // background's labels, which the system does not scale, each box as
+    // large as the system's drawing of it needs within its row.
     void StraightenLayout(int pixelsPerInch);
     // Ticks or clears the boxes from the options; the edit box is left alone.
     void SetBoxesFrom(const TCleanOptions& options);
+    // The boxes and the edit box as the options say.
+    void ShowSaved(const TCleanOptions& options);
+    // The boxes and the edit box as the options file says.
+    void RestoreSaved();
+    // "Annuler" and the close cross: the controls go back to what is saved,
+    // then the window hides.
+    void Cancel();
+
+    // Each box with its place at 96 pixels per inch and the area of its
+    // label in the background, in the window's coordinates.
+    struct TBoxPlace {
+        win::TCheckBox* control;
+        RECT box;
+        RECT label;
+    };
+    std::vector<TBoxPlace> BoxPlaces();
+    // The box whose label lies under that point of the window, or null.
+    win::TCheckBox* BoxOfLabelAt(int x, int y);
 
     // Handlers.
     void ImgBtn1MouseDown(win::TWMMouse& Msg);
@@ -94,6 +113,8 @@ private:
     // The nine fixed patterns' boxes, in the order of their keys.
     win::TCheckBox* PatternBoxes[9];
     TSkinTargets FPictures;
+    // The box whose label the left button went down on.
+    win::TCheckBox* pressedLabel_ = nullptr;
 };
 
 // The registry key under HKEY_CURRENT_USER whose values name the folders that

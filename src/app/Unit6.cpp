@@ -7,14 +7,16 @@
 #include <uxtheme.h>
 
 #include <utility>
+#include <vector>
 
 TFormConfig* FormConfig = nullptr;
 
 namespace {
 
 constexpr int kWidth = 312, kHeight = 225;
-// The corners of the window's outline.
-constexpr int kCornerSize = 80;
+// The corners of the window's outline: round enough to soften it, small
+// enough that the buttons along its bottom edge stay whole.
+constexpr int kCornerSize = 40;
 
 win::TFontSpec Font(const char* name, int height, bool bold, COLORREF color) {
     win::TFontSpec f;
@@ -41,7 +43,7 @@ TFormConfig::TFormConfig(TConfigWindowLinks links)
     : TForm(win::CenteredStart(win::ScreenWidth(), kWidth),
             win::CenteredStart(win::ScreenHeight(), kHeight), kWidth, kHeight),
       Label1(*this, 40, 8, 238, 33, "Options avancées"),
-      Button1(*this, 160, 202, 81, 21, "Quitter"),
+      Button1(*this, 160, 202, 81, 21, "Fermer"),
       Button2(*this, 56, 202, 81, 21, "OK"),
       RadioGroup1(*this, 8, 40, 297, 137, "Je veux ..."),
       ComboBox1(*this, 56, 178, 185, 21),
@@ -56,7 +58,9 @@ TFormConfig::TFormConfig(TConfigWindowLinks links)
     Label1.SetFont(Font("Tahoma", -27, true, RGB(0, 128, 255)));
     Label1.SetColor(RGB(0, 0, 0));
 
-    Button2.SetFont(Font("MS Sans Serif", -11, false, RGB(0, 0, 0)));
+    // Both buttons in one font.
+    for (win::TButton* b : {&Button1, &Button2})
+        b->SetFont(Font("MS Sans Serif", -11, false, RGB(0, 0, 0)));
 
     RadioGroup1.SetColor(RGB(0, 0, 0));
     RadioGroup1.SetFont(Font("MS Sans Serif", -13, false, RGB(255, 128, 0)));
@@ -64,8 +68,8 @@ TFormConfig::TFormConfig(TConfigWindowLinks links)
         "exécuter Balayo au démarrage",
         "supprimer Balayo au démarrage",
         "créer un raccourci sur le bureau",
-        "créér un raccourci dans le menu démarrer",
-        "créer un raccourci dans la barre de tâches",
+        "créer un raccourci dans le menu Démarrer",
+        "créer un raccourci dans la barre de lancement rapide",
     });
 
     DrawWithoutVisualStyle(RadioGroup1.Handle());
@@ -75,7 +79,6 @@ TFormConfig::TFormConfig(TConfigWindowLinks links)
     ComboBox1.SetColor(RGB(0, 128, 192));
     ComboBox1.SetFont(Font("MS Sans Serif", -11, true, RGB(255, 255, 255)));
     ComboBox1.SetItemHeight(13);
-    ComboBox1.SetText("Skin");
 
     // Bound last: setting the box's text above is not a change by the user.
     Button1.OnClick = [this] { Button1Click(); };
@@ -96,10 +99,12 @@ void TFormConfig::FormCreate() {
     SetRegion(win::UniqueRegion(::CreateRoundRectRgn(1, 1, Width(), Height(), kCornerSize,
                                                      kCornerSize)));
     // The skins are listed once: a skin added to the list file later is
-    // offered at the next start. The box is new, so its list is empty; it is
-    // not cleared (CB_RESETCONTENT), which would also wipe the text "Skin".
-    for (const std::string& title : ReadSkinTitles(links_.ProgramFolder))
-        ComboBox1.AddItem(title);
+    // offered at the next start. The box shows the skin in use, selected
+    // without counting as a pick.
+    const std::vector<std::string> titles = ReadSkinTitles(links_.ProgramFolder);
+    for (const std::string& title : titles) ComboBox1.AddItem(title);
+    const int current = SkinInUse(links_.ProgramFolder, titles);
+    if (current >= 0) ComboBox1.SetItemIndex(current);
     if (links_.BindShow) links_.BindShow([this] { Show(); });
 }
 
@@ -109,6 +114,16 @@ void TFormConfig::Button1Click() {
 }
 
 void TFormConfig::Button2Click() {
+    // Each action answers: what was done, or why nothing was. The shortcut
+    // operations show their own refusals; an error of the shell's link
+    // object goes on to the error box.
+    auto shortcut = [](TLinkOutcome outcome, const char* where) {
+        if (outcome == TLinkOutcome::Made)
+            win::ShowMessage(std::string("Raccourci créé ") + where + ".");
+        else if (outcome == TLinkOutcome::NotSaved)
+            win::ShowMessage(std::string("Raccourci non créé ") + where +
+                             "\xA0: le système a refusé d'écrire le fichier.");
+    };
     switch (RadioGroup1.ItemIndex()) {
     case 0:
         win::ShowMessage(StartupMessage(RunOnStartup("Balayo", StartupCommandLine())));
@@ -117,18 +132,17 @@ void TFormConfig::Button2Click() {
         RemoveFromStartupUnder(StartupMachineRoot, StartupUserRoot);
         win::ShowMessage(RemovedFromStartupMessage());
         break;
-    // The shortcut operations show their own refusals; an error of the
-    // shell's link object goes on to the error box.
     case 2:
-        DesktopShortcut();
+        shortcut(DesktopShortcut(), "sur le bureau");
         break;
     case 3:
-        StartMenuShortcut();
+        shortcut(StartMenuShortcut(), "dans le menu Démarrer");
         break;
     case 4:
-        QuickLaunchShortcut();
+        shortcut(QuickLaunchShortcut(), "dans la barre de lancement rapide");
         break;
     default:
+        win::ShowMessage("Choisissez d'abord ce que vous voulez faire, puis OK.");
         break;
     }
 }

@@ -29,3 +29,12 @@ bool IsAcceptedUserPattern(const std::string& typed) {
     const std::string stored = StoredPatternOf(typed);
     return stored.empty() || IsSafePattern(stored);
 }
+
+std::string UserPatternsText(const std::array<std::string, 21>& slots) {
+    int last = 10;
+    for (int n = 11; n <= 20; ++n)
+        if (!slots[n].empty()) last = n;
+    std::string text;
+    for (int n = 11; n <= last; ++n) text += (n > 11 ? ";" : "") + slots[n];
+    return text;
+}

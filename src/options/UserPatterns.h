@@ -1,6 +1,7 @@
 #pragma once
 // The patterns that the user types into the options window's edit box,
 // separated by ";". No window code here: the rules are checked on their own.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -21,3 +22,9 @@ std::string StoredPatternOf(const std::string& typed);
 // (IsSafePattern) both as typed and as it will be read back, so that what
 // the run searches for names files of one folder and never every file.
 bool IsAcceptedUserPattern(const std::string& typed);
+
+// The text that the options window shows for the saved patterns: slots 11 to
+// 20 (those that it writes), up to the last one in use, separated by ";", so
+// that an empty slot between two patterns stays an empty part. Validated as
+// it is, it writes the same slots again.
+std::string UserPatternsText(const std::array<std::string, 21>& slots);

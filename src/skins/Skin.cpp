@@ -59,18 +59,69 @@ COLORREF TextColourOver(COLORREF background) {
     return y < 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
 }
 
+std::shared_ptr<const win::TGraphic> PlainButtonFace(int width, int height,
+                                                     const std::string& word, TPlainFace state) {
+    auto face = std::make_shared<win::TBitmapGraphic>(std::string(), width, height);
+    win::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+    if (!dc) return face;
+    win::UniqueSelection drawing = win::SelectInto(dc.get(), face->Bitmap());
+    RECT r = {0, 0, width, height};
+    ::FillRect(dc.get(), &r, ::GetSysColorBrush(COLOR_BTNFACE));
+    const bool down = state == TPlainFace::MouseDown;
+    ::DrawEdge(dc.get(), &r, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    // A single sign is drawn larger than a word, so that it reads as well.
+    win::TFontSpec font;
+    font.Name = "Tahoma";
+    font.Bold = true;
+    font.Height = word.size() == 1 ? -16 : -11;
+    win::UniqueFont made = win::CreateFontOf(font);
+    win::UniqueSelection chosen = win::SelectInto(dc.get(), made.get());
+    ::SetBkMode(dc.get(), TRANSPARENT);
+    // Under the pointer the word takes the system's colour of hot items.
+    ::SetTextColor(dc.get(), ::GetSysColor(state == TPlainFace::MouseOver ? COLOR_HOTLIGHT
+                                                                           : COLOR_BTNTEXT));
+    if (down) ::OffsetRect(&r, 1, 1);
+    ::DrawTextA(dc.get(), word.c_str(), static_cast<int>(word.size()), &r,
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    ::GdiFlush();
+    return face;
+}
+
+void GivePlainFaces(const TSkinTargets& targets) {
+    for (size_t i = 0; i < targets.Buttons.size(); ++i) {
+        TImgBtn& btn = *targets.Buttons[i];
+        if (!btn.Pic().Empty()) {
+            for (win::TPicture* p : {&btn.PicUp(), &btn.PicDown(), &btn.Picture})
+                if (p->Empty()) p->Assign(btn.Pic());
+            continue;
+        }
+        const std::string word = i < targets.Words.size() ? targets.Words[i] : std::string();
+        const int w = btn.Width(), h = btn.Height();
+        btn.Pic().SetGraphic(PlainButtonFace(w, h, word, TPlainFace::Normal));
+        btn.PicUp().SetGraphic(PlainButtonFace(w, h, word, TPlainFace::MouseOver));
+        btn.PicDown().SetGraphic(PlainButtonFace(w, h, word, TPlainFace::MouseDown));
+        btn.Picture.Assign(btn.Pic());
+    }
+}
+
 void LoadSkinPart(const std::string& programFolder, const std::string& background,
                   const TSkinButton* buttons, const TSkinTargets& targets, COLORREF colour) {
     if (targets.Window) targets.Window->SetColor(colour);
     // The path is appended as it is: the skin's files are named relative to
     // the program's folder.
-    if (targets.Background) targets.Background->Picture.LoadFromFile(programFolder + background);
-    for (size_t i = 0; i < targets.Buttons.size(); ++i) {
-        TImgBtn& btn = *targets.Buttons[i];
-        btn.Pic().LoadFromFile(programFolder + buttons[i].Normal);
-        btn.PicUp().LoadFromFile(programFolder + buttons[i].MouseOver);
-        btn.PicDown().LoadFromFile(programFolder + buttons[i].MouseDown);
-        btn.Picture.LoadFromFile(programFolder + buttons[i].Normal);
+    try {
+        if (targets.Background)
+            targets.Background->Picture.LoadFromFile(programFolder + background);
+        for (size_t i = 0; i < targets.Buttons.size(); ++i) {
+            TImgBtn& btn = *targets.Buttons[i];
+            btn.Pic().LoadFromFile(programFolder + buttons[i].Normal);
+            btn.PicUp().LoadFromFile(programFolder + buttons[i].MouseOver);
+            btn.PicDown().LoadFromFile(programFolder + buttons[i].MouseDown);
+            btn.Picture.LoadFromFile(programFolder + buttons[i].Normal);
+        }
+    } catch (...) {
+        GivePlainFaces(targets);
+        throw;
     }
 }
 
@@ -88,6 +139,10 @@ void LoadSkin(int Index, const std::string& programFolder, const TSkinTargets& m
 
     if (CurrentSkin.Titre == "ERREUR_TITRE") {
         win::ShowMessage("ERREUR DE SKIN");
+        // Nothing is loaded: the buttons keep the pictures that they had,
+        // and those that have none can still be pressed.
+        GivePlainFaces(main);
+        if (options) GivePlainFaces(*options);
         return;
     }
     const COLORREF colour = SkinColour(CurrentSkin.Couleur);
@@ -106,4 +161,12 @@ std::vector<std::string> ReadSkinTitles(const std::string& programFolder) {
         titles.push_back(title);
     }
     return titles;
+}
+
+int SkinInUse(const std::string& programFolder, const std::vector<std::string>& titles) {
+    win::IniFile ini(SkinListPath(programFolder));
+    const std::string defaut = ini.ReadString("Skin", "Defaut", "0");
+    for (size_t i = 0; i < titles.size(); ++i)
+        if (defaut == win::IntToStr(static_cast<long long>(i))) return static_cast<int>(i);
+    return -1;
 }

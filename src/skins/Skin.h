@@ -11,6 +11,7 @@
 #include "win/Strings.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,14 +63,31 @@ struct TSkinTargets {
     std::vector<TImgBtn*> Buttons;
     // The window, painted in the skin's colour before any picture loads.
     win::TForm* Window = nullptr;
+    // What each button does, in a word or a sign, for the plain face that
+    // it shows when its pictures could not be loaded.
+    std::vector<std::string> Words;
 };
+
+// The three states of a button's plain face.
+enum class TPlainFace { Normal, MouseOver, MouseDown };
+// A plain push button of that size with its word centred on it, drawn in
+// the system's colours; it is the picture of no file (an empty file name).
+std::shared_ptr<const win::TGraphic> PlainButtonFace(int width, int height,
+                                                     const std::string& word, TPlainFace state);
+// After a loading that failed: a button whose normal picture is there takes
+// it for each state that has no picture; a button without one takes plain
+// faces with its word for all of them. A button that has its pictures keeps
+// them.
+void GivePlainFaces(const TSkinTargets& targets);
 
 // Loads one window's part of a skin: the background, then for each button
 // its normal picture into Pic, its mouse-over picture into PicUp, its
 // mouse-down picture into PicDown and its normal picture again into the
 // displayed Picture; each load reads its file anew. The first picture that
 // fails ends the loading with its error: the pictures loaded before it show
-// the new skin, it and the ones after it keep what they had.
+// the new skin, it and the ones after it keep what they had, and a button
+// left with no picture shows a plain face (GivePlainFaces), so that every
+// button can still be seen and pressed.
 // Before any of that, the window takes the colour `colour`.
 void LoadSkinPart(const std::string& programFolder, const std::string& background,
                   const TSkinButton* buttons, const TSkinTargets& targets, COLORREF colour);
@@ -78,7 +96,8 @@ void LoadSkinPart(const std::string& programFolder, const std::string& backgroun
 // that Defaut names; with a position, first writes it as Defaut (so that it
 // holds for the next start even if the loading fails), then loads it.
 // CurrentSkin takes all 30 texts read, defaults included. A title missing
-// ("ERREUR_TITRE") shows "ERREUR DE SKIN" and loads nothing. The options
+// ("ERREUR_TITRE") shows "ERREUR DE SKIN" and loads nothing (a button that
+// has no picture yet takes a plain face). The options
 // window's part is loaded only when `options` is given. Errors go to the
 // caller.
 void LoadSkin(int Index, const std::string& programFolder, const TSkinTargets& main,
@@ -87,3 +106,8 @@ void LoadSkin(int Index, const std::string& programFolder, const TSkinTargets& m
 // The titles of the listed skins, in list order: sections "0", "1", ... up to
 // the first one without a title or titled exactly "Erreur". Never fails.
 std::vector<std::string> ReadSkinTitles(const std::string& programFolder = win::ProgramFolder());
+
+// The list position of the skin in use, as skin.ini's Defaut names it among
+// `titles` (ReadSkinTitles): Defaut itself when it is a position in the
+// list, otherwise -1.
+int SkinInUse(const std::string& programFolder, const std::vector<std::string>& titles);

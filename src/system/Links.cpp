@@ -26,15 +26,15 @@ const char kMapGroupsKey[] =
 // user adds it back as a toolbar.
 const char kQuickLaunchUnderAppData[] = "\\Microsoft\\Internet Explorer\\Quick Launch";
 
-const char kNoDesktopFolder[] = "Raccourci non créé : le système n'indique pas le dossier du bureau.";
+const char kNoDesktopFolder[] = "Raccourci non créé\xA0: le système n'indique pas le dossier du bureau.";
 const char kNoStartMenuFolder[] =
-    "Raccourci non créé : le système n'indique pas le dossier du menu Démarrer.";
+    "Raccourci non créé\xA0: le système n'indique pas le dossier du menu Démarrer.";
 const char kNoQuickLaunch[] =
-    "Raccourci non créé : la barre des tâches de ce système n'a pas de zone de lancement "
-    "rapide.\n\nPour y garder Balayo, épinglez-le vous-même : clic droit sur son bouton dans "
-    "la barre des tâches, puis « Épingler à la barre des tâches ».";
+    "Raccourci non créé\xA0: la barre des tâches de ce système n'a pas de zone de lancement "
+    "rapide.\n\nPour y garder Balayo, épinglez-le vous-même\xA0: clic droit sur son bouton dans "
+    "la barre des tâches, puis «\xA0Épingler à la barre des tâches\xA0».";
 const char kNameTooLong[] =
-    "Raccourci non créé : le nom du fichier dépasse 259 caractères.\n";
+    "Raccourci non créé\xA0: le nom du fichier dépasse 259 caractères.\n";
 
 // The ANSI name in the system's code page, as UTF-16 with its NUL, into the
 // buffer that Save gets. The conversion is told the buffer's size, so it
@@ -121,7 +121,7 @@ TLinkOutcome CreateLink(const std::string& target, const std::string& linkFile) 
     const std::wstring destination = win::FullPathOf(wideName);
     const win::TOwnFileCheck check = win::CheckOwnFile(destination);
     if (!check.Writable()) {
-        win::ShowMessage("Le raccourci " + linkFile + " n'a pas été créé : " +
+        win::ShowMessage("Le raccourci " + linkFile + " n'a pas été créé\xA0: " +
                          win::OwnFileRefusal(check) + ".");
         return TLinkOutcome::Refused;
     }

@@ -8,7 +8,7 @@ const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 namespace {
 
-const char kDone[] = "C'est fait ! Quittez maintenant";
+const char kDone[] = "C'est fait\xA0: Balayo sera lancé au démarrage.";
 
 // Every failure (key refused, value refused) is an answer here, not an error.
 bool WriteRunValue(HKEY root, const std::string& name, const std::string& data) {
@@ -62,15 +62,15 @@ std::string StartupMessage(TStartupOutcome outcome) {
             return kDone;
         case TStartupOutcome::CurrentUser:
             return std::string(kDone) +
-                   "\n\nBalayo démarrera avec votre session seulement : l'inscription pour "
+                   "\n\nBalayo démarrera avec votre session seulement\xA0: l'inscription pour "
                    "tous les utilisateurs a été refusée.";
         case TStartupOutcome::Failed:
             break;
     }
-    return "Balayo n'a pas pu être inscrit au démarrage : la base de registre a refusé "
+    return "Balayo n'a pas pu être inscrit au démarrage\xA0: la base de registre a refusé "
            "l'écriture.";
 }
 
 std::string RemovedFromStartupMessage() {
-    return "Supprimé...";
+    return "C'est fait\xA0: Balayo ne sera plus lancé au démarrage.";
 }

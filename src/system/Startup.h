@@ -48,8 +48,9 @@ TStartupOutcome RunOnStartupUnder(HKEY machineRoot, HKEY userRoot, const std::st
 void RemoveFromStartup();
 void RemoveFromStartupUnder(HKEY machineRoot, HKEY userRoot);
 
-// What the window shows after RunOnStartup: "C'est fait ! Quittez
-// maintenant" only when an entry was written.
+// What the window shows after RunOnStartup: "C'est fait : Balayo sera lancé
+// au démarrage." only when an entry was written.
 std::string StartupMessage(TStartupOutcome outcome);
-// What the window shows after RemoveFromStartup: "Supprimé...".
+// What the window shows after RemoveFromStartup: "C'est fait : Balayo ne
+// sera plus lancé au démarrage.".
 std::string RemovedFromStartupMessage();

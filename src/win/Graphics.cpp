@@ -118,6 +118,11 @@ void TPicture::Assign(const TPicture& source) {
     Changed();
 }
 
+void TPicture::SetGraphic(std::shared_ptr<const TGraphic> graphic) {
+    graphic_ = std::move(graphic);
+    Changed();
+}
+
 void TPicture::Clear() {
     graphic_.reset();
     Changed();

@@ -83,6 +83,8 @@ public:
     // fit in memory. A failed load leaves the picture as it was.
     void LoadFromFile(const std::string& path);
     void Assign(const TPicture& source);
+    // Takes a graphic made by the program rather than read from a file.
+    void SetGraphic(std::shared_ptr<const TGraphic> graphic);
     void Clear();
 
     bool Empty() const { return !graphic_; }

@@ -31,7 +31,8 @@ const char kShellFolders[] =
 const char kMapGroups[] = ".DEFAULT\\Software\\Microsoft\\Windows\\CurrentVersion\\GrpConv\\MapGroups";
 const char kQuickLaunch[] = "Microsoft\\Internet Explorer\\Quick Launch";
 const std::string kLinkName = "Balayo 2001.lnk";
-const std::string kDone = "C'est fait ! Quittez maintenant";
+const std::string kDone = "C'est fait\xA0: Balayo sera lancé au démarrage.";
+const std::string kRemoved = "C'est fait\xA0: Balayo ne sera plus lancé au démarrage.";
 
 std::optional<std::string> ReadText(HKEY root, const std::string& key, const std::string& name) {
     win::UniqueKey h;
@@ -120,7 +121,7 @@ protected:
     // The user's gestures, through the controls' own windows.
     void Choose(int item) { ::SendMessageA(config->RadioGroup1.ButtonOf(item), BM_CLICK, 0, 0); }
     void PressOk() { ::SendMessageA(config->Button2.Handle(), BM_CLICK, 0, 0); }
-    void PressQuitter() { ::SendMessageA(config->Button1.Handle(), BM_CLICK, 0, 0); }
+    void PressFermer() { ::SendMessageA(config->Button1.Handle(), BM_CLICK, 0, 0); }
     // With the list closed, the arrow keys pick the next (VK_DOWN) or the
     // previous (VK_UP) item.
     void Pick(UINT arrow) { ::SendMessageA(config->ComboBox1.Handle(), WM_KEYDOWN, arrow, 0); }
@@ -208,7 +209,7 @@ TEST_F(ConfigWindowTest, CreationPlacesShapesAndFillsTheWindowAndLeavesItHidden)
     EXPECT_EQ(client.bottom, 225);
     EXPECT_EQ(w.Left(), win::CenteredStart(win::ScreenWidth(), 312));
     EXPECT_EQ(w.Top(), win::CenteredStart(win::ScreenHeight(), 225));
-    win::UniqueRegion rounded(::CreateRoundRectRgn(1, 1, 312, 225, 80, 80));
+    win::UniqueRegion rounded(::CreateRoundRectRgn(1, 1, 312, 225, 40, 40));
     EXPECT_TRUE(SameRegion(w.Handle(), rounded.get()));
     EXPECT_EQ(w.Color(), RGB(0, 0, 0));
     EXPECT_EQ(TextOf(w.Handle()), "Configuration avancée");
@@ -235,11 +236,11 @@ TEST_F(ConfigWindowTest, CreationPlacesShapesAndFillsTheWindowAndLeavesItHidden)
         bool bold;
         COLORREF colour;
     } controls[] = {
-        {w.Button1, {160, 202, 241, 223}, "Quitter", "MS Sans Serif", -11, false, RGB(0, 0, 0)},
+        {w.Button1, {160, 202, 241, 223}, "Fermer", "MS Sans Serif", -11, false, RGB(0, 0, 0)},
         {w.Button2, {56, 202, 137, 223}, "OK", "MS Sans Serif", -11, false, RGB(0, 0, 0)},
         {w.RadioGroup1, {8, 40, 305, 177}, "Je veux ...", "MS Sans Serif", -13, false,
          RGB(255, 128, 0)},
-        {w.ComboBox1, {56, 178, 241, 199}, "Skin", "MS Sans Serif", -11, true,
+        {w.ComboBox1, {56, 178, 241, 199}, "Ardoise", "MS Sans Serif", -11, true,
          RGB(255, 255, 255)},
     };
     HWND child = ::GetWindow(w.Handle(), GW_CHILD);
@@ -264,8 +265,8 @@ TEST_F(ConfigWindowTest, CreationPlacesShapesAndFillsTheWindowAndLeavesItHidden)
                                          "exécuter Balayo au démarrage",
                                          "supprimer Balayo au démarrage",
                                          "créer un raccourci sur le bureau",
-                                         "créér un raccourci dans le menu démarrer",
-                                         "créer un raccourci dans la barre de tâches",
+                                         "créer un raccourci dans le menu Démarrer",
+                                         "créer un raccourci dans la barre de lancement rapide",
                                      }));
     EXPECT_EQ(w.RadioGroup1.ItemIndex(), -1);
     for (int i = 0; i < 5; ++i)
@@ -276,11 +277,11 @@ TEST_F(ConfigWindowTest, CreationPlacesShapesAndFillsTheWindowAndLeavesItHidden)
         EXPECT_EQ(c.back, RGB(0, 0, 0));
     }
 
-    // The skin box lists the skins, selects none (the skin in use is not
-    // marked) and shows "Skin"; nothing was loaded for it.
+    // The skin box lists the skins and shows the one in use, selected;
+    // nothing was loaded for it.
     EXPECT_EQ(w.ComboBox1.Items(), (std::vector<std::string>{"Bleu nuit", "Ardoise"}));
-    EXPECT_EQ(w.ComboBox1.ItemIndex(), -1);
-    EXPECT_EQ(w.ComboBox1.Text(), "Skin");
+    EXPECT_EQ(w.ComboBox1.ItemIndex(), 1);
+    EXPECT_EQ(w.ComboBox1.Text(), "Ardoise");
     // Its rows are 13 pixels high as designed: the height of a line of its
     // font (MS Sans Serif, 8 points). Wine sizes a box's rows by its font
     // whatever it is told, so the rows are compared with what the font in
@@ -295,6 +296,22 @@ TEST_F(ConfigWindowTest, CreationPlacesShapesAndFillsTheWindowAndLeavesItHidden)
     EXPECT_EQ(edit.back, RGB(0, 128, 192));
     EXPECT_EQ(Defaut(), "1");
     EXPECT_TRUE(Boxes().empty());
+
+    // Every control lies whole inside the rounded outline.
+    for (const win::TWinControl* c : {static_cast<const win::TWinControl*>(&w.Button1),
+                                      static_cast<const win::TWinControl*>(&w.Button2),
+                                      static_cast<const win::TWinControl*>(&w.RadioGroup1),
+                                      static_cast<const win::TWinControl*>(&w.ComboBox1)}) {
+        win::UniqueRegion outline(::CreateRectRgn(0, 0, 0, 0));
+        ASSERT_NE(::GetWindowRgn(w.Handle(), outline.get()), ERROR);
+        win::UniqueRegion control(::CreateRectRgn(c->Left(), c->Top(), c->Left() + c->Width(),
+                                                  c->Top() + c->Height()));
+        win::UniqueRegion outside(::CreateRectRgn(0, 0, 0, 0));
+        EXPECT_EQ(::CombineRgn(outside.get(), control.get(), outline.get(), RGN_DIFF), NULLREGION)
+            << TextOf(c->Handle());
+    }
+    for (const std::string& item : w.RadioGroup1.Items())
+        EXPECT_TRUE(test::PlainSpacesAtSigns(item).empty()) << item;
 
     // No caption to drag it by, and no handler that drags.
     std::vector<UINT> syscommands;
@@ -381,7 +398,7 @@ TEST_F(ConfigWindowTest, WithoutSkinListTheBoxIsEmptyAndEachKeyTypedReloadsTheRe
     TFormConfig& w = Create();
     EXPECT_EQ(Boxes(), std::vector<std::string>{"ERREUR DE SKIN"});  // the main window's
     EXPECT_TRUE(w.ComboBox1.Items().empty());
-    EXPECT_EQ(w.ComboBox1.Text(), "Skin");
+    EXPECT_EQ(w.ComboBox1.Text(), "");
     test::ShownBoxes().clear();
 
     Type('a');
@@ -389,7 +406,7 @@ TEST_F(ConfigWindowTest, WithoutSkinListTheBoxIsEmptyAndEachKeyTypedReloadsTheRe
 
     // ChangeSkin(-1) twice: the remembered skin is still missing.
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"ERREUR DE SKIN", "ERREUR DE SKIN"}));
-    EXPECT_EQ(w.ComboBox1.Text().size(), 6u);
+    EXPECT_EQ(w.ComboBox1.Text(), "ab");
     EXPECT_FALSE(test::Exists(dir / "skin\\skin.ini"));
 }
 
@@ -445,14 +462,14 @@ TEST_F(ConfigWindowTest, OkCarriesOutTheChosenItemAndKeepsTheWindowAsItIs) {
         std::vector<std::string> boxes;
         int linkIn;  // the place, -1: no shortcut anywhere
     } cases[] = {
-        {"no item", -1, Old, Old, {}, -1},
+        {"no item", -1, Old, Old, {"Choisissez d'abord ce que vous voulez faire, puis OK."}, -1},
         {"start-up entry", 0, None, Written, {kDone}, -1},
         {"start-up entry over an old one", 0, Old, Written, {kDone}, -1},
-        {"removal", 1, Old, None, {"Supprimé..."}, -1},
-        {"removal of no entry", 1, None, None, {"Supprimé..."}, -1},
-        {"desktop", 2, None, None, {}, 0},
-        {"start menu", 3, None, None, {}, 1},
-        {"quick launch", 4, None, None, {}, 2},
+        {"removal", 1, Old, None, {kRemoved}, -1},
+        {"removal of no entry", 1, None, None, {kRemoved}, -1},
+        {"desktop", 2, None, None, {"Raccourci créé sur le bureau."}, 0},
+        {"start menu", 3, None, None, {"Raccourci créé dans le menu Démarrer."}, 1},
+        {"quick launch", 4, None, None, {"Raccourci créé dans la barre de lancement rapide."}, 2},
     };
     Create();
     config->Show();
@@ -468,6 +485,8 @@ TEST_F(ConfigWindowTest, OkCarriesOutTheChosenItemAndKeepsTheWindowAsItIs) {
         PressOk();
 
         EXPECT_EQ(Boxes(), c.boxes);
+        for (const std::string& text : Boxes())
+            EXPECT_TRUE(test::PlainSpacesAtSigns(text).empty()) << text;
         std::optional<std::string> entry = ReadText(HKEY_LOCAL_MACHINE, kRunKey, "Balayo");
         switch (c.after) {
         case None: EXPECT_FALSE(entry); break;
@@ -491,11 +510,11 @@ TEST_F(ConfigWindowTest, OkOnTheStartUpItemSaysWhereTheEntryWent) {
     } cases[] = {
         {"for every user", false, false, kDone, true, false},
         {"machine-wide list refused", true, false,
-         kDone + "\n\nBalayo démarrera avec votre session seulement : l'inscription pour tous "
+         kDone + "\n\nBalayo démarrera avec votre session seulement\xA0: l'inscription pour tous "
                  "les utilisateurs a été refusée.",
          false, true},
         {"both refused", true, true,
-         "Balayo n'a pas pu être inscrit au démarrage : la base de registre a refusé "
+         "Balayo n'a pas pu être inscrit au démarrage\xA0: la base de registre a refusé "
          "l'écriture.",
          false, false},
     };
@@ -556,7 +575,7 @@ TEST_F(ConfigWindowTest, TheSkinBoxSwitchesBothWindowsBetweenTheShippedSkins) {
         int index;
         std::string text, defaut, sub;
     } steps[] = {
-        {"first item", VK_DOWN, 0, "Bleu nuit", "0", "bleu"},
+        {"previous item", VK_UP, 0, "Bleu nuit", "0", "bleu"},
         {"next item", VK_DOWN, 1, "Ardoise", "1", "ardoise"},
         {"back", VK_UP, 0, "Bleu nuit", "0", "bleu"},
     };
@@ -596,7 +615,7 @@ TEST_F(ConfigWindowTest, ASkinThatFailsToLoadGoesToTheErrorBoxAndTheWindowStaysA
     ASSERT_TRUE(::DeleteFileA((dir / missing).c_str()));
     Create();
     main->ConfigurerClick();
-    PickNext();
+    ASSERT_EQ(config->ComboBox1.ItemIndex(), 0);  // the skin in use
     test::ShownBoxes().clear();
 
     PickNext();
@@ -618,7 +637,7 @@ TEST_F(ConfigWindowTest, ASkinThatFailsToLoadGoesToTheErrorBoxAndTheWindowStaysA
                                         "skin\\bleu\\options_normal.bmp"}));
 }
 
-TEST_F(ConfigWindowTest, QuitterHidesTheWindowAndReopeningFindsTheChoicesAsLeft) {
+TEST_F(ConfigWindowTest, FermerHidesTheWindowAndReopeningFindsTheChoicesAsLeft) {
     CopyShippedSkins();
     Create();
     main->ConfigurerClick();
@@ -626,7 +645,7 @@ TEST_F(ConfigWindowTest, QuitterHidesTheWindowAndReopeningFindsTheChoicesAsLeft)
     PickNext();
     PickNext();
 
-    PressQuitter();
+    PressFermer();
     EXPECT_FALSE(config->Visible());
     EXPECT_TRUE(main->Visible());
     EXPECT_FALSE(win::Application().Terminated);

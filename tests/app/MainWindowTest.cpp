@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +196,14 @@ TEST_F(MainWindowTest, EveryRunTextIsDrawnWholeAt96And120PixelsPerInch) {
                 EXPECT_EQ(drawn.Name, "Century Gothic");
             }
         }
+        // The step text stands inside its white box of the shipped skins
+        // (46,203 to 348,230), centred across it, its line within its height.
+        const win::TLabel& step = form->LabelEnCours;
+        EXPECT_GE(step.Left(), 46);
+        EXPECT_LE(step.Left() + step.Width(), 348);
+        EXPECT_LE(std::abs(2 * step.Left() + step.Width() - (46 + 348)), 1);
+        EXPECT_GE(step.Top(), 203);
+        EXPECT_LE(step.Top() + std::max(step.Height(), -step.Font().Height), 230);
         form.reset();
     }
 }
@@ -208,8 +218,16 @@ TEST_F(MainWindowTest, ASkinThatFailsAtCreationLeavesTheWindowAsDesignedUntilThe
     EXPECT_EQ(form->Left(), 411);
     EXPECT_EQ(form->Top(), 307);
     EXPECT_FALSE(Elliptic());
-    // The pictures before the failing one are there.
+    // The pictures before the failing one are there; the start button shows
+    // its normal picture in every state, the buttons after it plain faces:
+    // every button can be seen and pressed.
     EXPECT_FALSE(form->ImgBtn1.Pic().Empty());
+    EXPECT_EQ(form->ImgBtn1.PicUp().Graphic(), form->ImgBtn1.Pic().Graphic());
+    for (const TImgBtn* b : {&form->ImgBtn2, &form->ImgBtn3, &form->ImgBtn4, &form->ImgBtn5}) {
+        ASSERT_FALSE(b->Picture.Empty());
+        EXPECT_EQ(b->Picture.Graphic()->FileName(), "");
+        EXPECT_EQ(b->Picture.Width(), b->Width());
+    }
     // Wherever no picture is, the window shows the skin's plain colour.
     EXPECT_EQ(form->Color(), RGB(10, 20, 30));
     {
@@ -268,21 +286,20 @@ TEST_F(MainWindowTest, AtAnotherResolutionTheLayoutIsPutBack) {
         {&form->ImgBtn2, {153, 92, 241, 151}},
         {&form->ImgBtn1, {57, 92, 146, 150}},
         {&form->ImgBtn3, {252, 92, 345, 153}},
-        // Moved; the size is the scaled one (281 x 17, 129 x 19 and 129 x 18
-        // times 1.25, rounded).
-        {&form->LabelEnCours, {32, 203, 32 + 351, 203 + 21}},
-        {&form->LabelNbFichiers, {119, 268, 119 + 161, 268 + 24}},
-        {&form->LabelTaille, {119, 326, 119 + 161, 326 + 23}},
+        // Over their white boxes, as designed: the background is not scaled.
+        {&form->LabelEnCours, {56, 208, 56 + 281, 208 + 17}},
+        {&form->LabelNbFichiers, {136, 268, 136 + 129, 268 + 19}},
+        {&form->LabelTaille, {136, 326, 136 + 129, 326 + 18}},
     };
     for (const auto& p : places) {
         RECT r = p.control->BoundsRect();
         EXPECT_TRUE(::EqualRect(&r, &p.bounds))
             << r.left << "," << r.top << "," << r.right << "," << r.bottom;
     }
-    // 8, 10 and 9 points at 120 pixels per inch.
-    EXPECT_EQ(form->LabelEnCours.Font().Height, -13);
-    EXPECT_EQ(form->LabelNbFichiers.Font().Height, -17);
-    EXPECT_EQ(form->LabelTaille.Font().Height, -15);
+    // The pixels of the design, which the background's boxes were drawn for.
+    EXPECT_EQ(form->LabelEnCours.Font().Height, -15);
+    EXPECT_EQ(form->LabelNbFichiers.Font().Height, -16);
+    EXPECT_EQ(form->LabelTaille.Font().Height, -16);
     EXPECT_EQ(form->LabelTaille.Font().Name, "Century Gothic");
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -24,7 +25,7 @@ const POINT kValidate = {51, 317}, kCancel = {164, 316}, kClose = {429, 21}, kHe
 // The main window's options and start buttons.
 const POINT kMainOptions = {197, 121}, kMainStart = {101, 121};
 
-const char kWarning[] = "ATTENTION!^vous effacez les sauvegardes de la bdr.";
+const char kWarning[] = "Attention\xA0: vous allez effacer les sauvegardes de la base de registre.";
 
 std::string WindowsFolder() {
     char buf[MAX_PATH] = {};
@@ -208,11 +209,13 @@ TEST_F(OptionsWindowTest, CreationPlacesShapesAndSkinsTheHiddenWindow) {
         const win::TWinControl& control;
         int left, top, width, height;
     } windowed[] = {
-        {O().CheckBox1, 216, 76, 12, 16},       {O().CheckBoxNetscape, 216, 91, 14, 17},
-        {O().CheckBoxOpera, 216, 106, 14, 17},  {O().CheckBox2, 216, 156, 14, 17},
-        {O().CheckBox3, 216, 171, 14, 17},      {O().CheckBox4, 216, 187, 14, 17},
-        {O().CheckBox5, 216, 203, 14, 17},      {O().CheckBox6, 216, 219, 14, 17},
-        {O().CheckBox7, 216, 235, 14, 17},      {O().CheckBox8, 216, 251, 14, 17},
+        // The right-hand column's rows are 15 pixels apart: its boxes are
+        // no higher, so that none covers the next.
+        {O().CheckBox1, 216, 76, 14, 15},       {O().CheckBoxNetscape, 216, 91, 14, 15},
+        {O().CheckBoxOpera, 216, 106, 14, 15},  {O().CheckBox2, 216, 156, 14, 15},
+        {O().CheckBox3, 216, 171, 14, 16},      {O().CheckBox4, 216, 187, 14, 16},
+        {O().CheckBox5, 216, 203, 14, 16},      {O().CheckBox6, 216, 219, 14, 16},
+        {O().CheckBox7, 216, 235, 14, 16},      {O().CheckBox8, 216, 251, 14, 16},
         {O().CheckBox9, 29, 79, 15, 17},        {O().CheckBox10, 29, 102, 15, 17},
         {O().CheckBox11, 29, 124, 15, 17},      {O().CheckBox12, 29, 146, 15, 17},
         {O().CheckBox13, 29, 167, 15, 17},      {O().CheckBox14, 118, 79, 15, 17},
@@ -273,16 +276,19 @@ TEST_F(OptionsWindowTest, TheBoxesFollowTheFileWithoutAnyWarning) {
     struct {
         const char* file;
         const char* ticked;
+        const char* patterns;  // the edit box: the saved slots xt11 to xt20
     } cases[] = {
         {"[Dossiers]\r\nSbdr=C:\\windows\\SYSBCKUP\r\nOpera=OK\r\n[Fichiers]\r\nxt2=*.bak\r\n"
          "xt9=*.$*\r\nxt11=*.wbk\r\n",
-         "Opera Sbdr xt2 xt9"},
+         "Opera Sbdr xt2 xt9", "*.wbk"},
         {"[Dossiers]\r\nCache=C:\\c\r\nnetscape=OK\r\nHistory=\r\nTypedURL=x\r\nDocFind=y\r\n"
          "[Fichiers]\r\nxt1=Erreur\r\nxt5=*.log\r\nxt10=*.zz\r\n",
-         "Cache Netscape TypedURL DocFind xt5"},
+         "Cache Netscape TypedURL DocFind xt5", ""},
         {"[Fichiers]\r\nxt1=*.tmp\r\nxt3=*.gid\r\nxt4=*.chk\r\nxt6=*.old\r\nxt7=*.---\r\n"
          "xt8=*.~*\r\n[Dossiers]\r\nRecent=r\r\nCookies=k\r\nTemp=t\r\n",
-         "Recent Cookies Temp xt1 xt3 xt4 xt6 xt7 xt8"},
+         "Recent Cookies Temp xt1 xt3 xt4 xt6 xt7 xt8", ""},
+        {"[Fichiers]\r\nxt12=*.dmp\r\nxt14= \"*.a\" \r\nxt15=\r\nxt21=*.zz\r\n",
+         "", ";*.dmp;;*.a"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -290,13 +296,13 @@ TEST_F(OptionsWindowTest, TheBoxesFollowTheFileWithoutAnyWarning) {
         Create();
         EXPECT_EQ(Ticked(), c.ticked);
         EXPECT_TRUE(Shown().empty());
-        EXPECT_EQ(O().EditEffacer.Text(), "");  // the user's patterns are not shown
+        EXPECT_EQ(O().EditEffacer.Text(), c.patterns);
         options.reset();
         main.reset();
     }
 }
 
-TEST_F(OptionsWindowTest, ASkinPictureThatFailsEndsTheCreationWithTheDesignedBoxes) {
+TEST_F(OptionsWindowTest, ASkinPictureThatFailsLeavesPlainButtonsAndTheSavedOptions) {
     MakeSkins("annuler_mouseover");
     test::WriteAll(optionsPath, "[Fichiers]\r\nxt1=*.tmp\r\n");
     Create();
@@ -304,9 +310,25 @@ TEST_F(OptionsWindowTest, ASkinPictureThatFailsEndsTheCreationWithTheDesignedBox
                                                 "s0\\annuler_mouseover.bmp."});
     EXPECT_TRUE(main->OptionsWindowCreated);
     EXPECT_FALSE(O().ImgBtn1.PicDown().Empty());  // loaded before the failing one
-    EXPECT_TRUE(O().ImgBtn3.Pic().Empty());
-    EXPECT_EQ(Ticked(), "Cache History TypedURL Recent Cookies Temp Sbdr DocFind");
-    EXPECT_TRUE(CleanOptions.Patterns[1].empty());  // the file was not read
+    // Cancel has its normal picture for every state; the buttons after it
+    // show plain faces of their size, the picture of no file.
+    EXPECT_EQ(O().ImgBtn2.PicUp().Graphic(), O().ImgBtn2.Pic().Graphic());
+    EXPECT_EQ(O().ImgBtn2.Picture.Graphic(), O().ImgBtn2.Pic().Graphic());
+    for (const TImgBtn* b : {&O().ImgBtn3, &O().ImgBtn4}) {
+        for (const win::TPicture* p : {&b->Pic(), &b->PicUp(), &b->PicDown(), &b->Picture}) {
+            ASSERT_FALSE(p->Empty());
+            EXPECT_EQ(p->Graphic()->FileName(), "");
+            EXPECT_EQ(p->Width(), b->Width());
+            EXPECT_EQ(p->Height(), b->Height());
+        }
+    }
+    // The options were read before the pictures.
+    EXPECT_EQ(Ticked(), "xt1");
+    EXPECT_EQ(CleanOptions.Patterns[1], "*.tmp");
+    // The plain close cross works as the skin's would.
+    O().Show();
+    Press(kClose);
+    EXPECT_FALSE(O().Visible());
     // The window is still there, shaped and centred.
     EXPECT_EQ(O().Left(), win::CenteredStart(win::ScreenWidth(), 482));
 }
@@ -385,6 +407,9 @@ TEST_F(OptionsWindowTest, ValidatingWithEveryOptionOffWritesFourLines) {
         Click(*b.box);
     }
     EXPECT_TRUE(Shown().empty());  // clearing CheckBox7 warns of nothing
+    // The saved pattern is shown; emptying the box drops it.
+    ASSERT_EQ(O().EditEffacer.Text(), "*.wbk");
+    O().EditEffacer.SetText("");
 
     Press(kValidate);
 
@@ -439,7 +464,7 @@ TEST_F(OptionsWindowTest, APatternThatWouldReachBeyondFileNamesIsRefused) {
         O().EditEffacer.SetText(std::string("*.wbk;;") + pattern + ";*.dmp");
         Press(kValidate);
         ASSERT_EQ(Shown().size(), 1u);
-        EXPECT_NE(Shown()[0].find(std::string("« ") + pattern + " »"), std::string::npos)
+        EXPECT_NE(Shown()[0].find(std::string("«\xA0") + pattern + "\xA0»"), std::string::npos)
             << Shown()[0];
         EXPECT_EQ(test::ReadAll(optionsPath), "[Fichiers]\r\nxt1=*.tmp\r\n");
         EXPECT_TRUE(O().Visible());
@@ -509,7 +534,7 @@ TEST_F(OptionsWindowTest, AShellFolderThatIsNotTextStopsTheValidationBeforeWriti
     EXPECT_EQ(CleanOptions.Opera, "");
 }
 
-TEST_F(OptionsWindowTest, CancelAndCloseOnlyHideTheWindow) {
+TEST_F(OptionsWindowTest, CancelAndCloseHideTheWindowAndPutBackWhatIsSaved) {
     MakeSkins();
     const std::string file = "[Dossiers]\r\nTemp=t\r\n[Fichiers]\r\nxt1=*.tmp\r\n";
     for (POINT button : {kCancel, kClose}) {
@@ -528,13 +553,20 @@ TEST_F(OptionsWindowTest, CancelAndCloseOnlyHideTheWindow) {
         EXPECT_FALSE(CleanOptions.OptionsConfirmed);
         EXPECT_EQ(CleanOptions.Temp, "t");
         EXPECT_EQ(CleanOptions.Patterns[2], "");
-        // Shown again, it presents the unsaved choices.
+        // Shown again, it presents what is saved, and validating it writes
+        // the same options.
         PressMain(kMainOptions);
         EXPECT_TRUE(O().Visible());
-        EXPECT_EQ(Ticked(), "xt1 xt2");
-        EXPECT_EQ(O().EditEffacer.Text(), "*.wbk");
+        EXPECT_EQ(Ticked(), "Temp xt1");
+        EXPECT_EQ(O().EditEffacer.Text(), "");
+        Press(kValidate);
+        EXPECT_EQ(CleanOptions.Temp, WindowsFolder() + "\\TEMP");
+        EXPECT_EQ(CleanOptions.Patterns[1], "*.tmp");
+        EXPECT_EQ(CleanOptions.Patterns[2], "");
+        EXPECT_EQ(CleanOptions.Patterns[11], "");
         options.reset();
         main.reset();
+        CleanOptions = TCleanOptions();
     }
 }
 
@@ -594,40 +626,155 @@ TEST_F(OptionsWindowTest, TheMainWindowShowsItFromItsButtonAndFromARunThatNeedsO
     EXPECT_FALSE(main->ShowOptionsWindow);
 }
 
-TEST_F(OptionsWindowTest, AtAnotherResolutionTheControlsTakeTheirOtherPlaces) {
+// At 120 pixels per inch the background is drawn at its own size, so the
+// boxes stay over its labels; the system draws their box larger (16 pixels
+// and its edge), so the boxes are wider, yet none reaches into another.
+TEST_F(OptionsWindowTest, At120PixelsPerInchTheBoxesStayOnTheirRowsWithoutOverlapping) {
     MakeSkins();
     Create();
-    const int ppi = 120;
     O().SetBounds(O().Left(), O().Top(), 603, 433);  // as the platform would have scaled it
-    O().StraightenLayout(ppi);
+    O().StraightenLayout(120);
 
     EXPECT_EQ(O().Width(), 482);
     EXPECT_EQ(O().Height(), 346);
-    auto s = [](int designed) { return win::ScaleToResolution(designed, 120); };
-    struct {
-        const win::TWinControl& control;
-        int left, top, width, height;
-    } windowed[] = {
-        {O().CheckBox1, 212, 76, s(12), s(16)},       {O().CheckBoxNetscape, 212, 90, s(14), s(17)},
-        {O().CheckBoxOpera, 212, 105, s(14), s(17)},  {O().CheckBox2, 212, 154, s(14), s(17)},
-        {O().CheckBox3, 212, 171, s(14), s(17)},      {O().CheckBox4, 212, 187, s(14), s(17)},
-        {O().CheckBox5, 212, 203, s(14), s(17)},      {O().CheckBox6, 212, 219, s(14), s(17)},
-        {O().CheckBox7, 212, 233, s(14), s(17)},      {O().CheckBox8, 212, 249, s(14), s(17)},
-        {O().CheckBox9, 27, 78, s(15), s(17)},        {O().CheckBox10, 27, 100, s(15), s(17)},
-        {O().CheckBox11, 27, 122, s(15), s(17)},      {O().CheckBox12, 27, 144, s(15), s(17)},
-        {O().CheckBox13, 27, 166, s(15), s(17)},      {O().CheckBox14, 116, 78, s(15), s(17)},
-        {O().CheckBox15, 116, 100, s(15), s(17)},     {O().CheckBox16, 116, 122, s(15), s(17)},
-        {O().CheckBox17, 116, 144, s(15), s(17)},     {O().EditEffacer, 24, 242, 150, s(21)},
-    };
-    for (const auto& w : windowed) {
-        SCOPED_TRACE(w.left * 1000 + w.top);
-        EXPECT_EQ(w.control.Left(), w.left);
-        EXPECT_EQ(w.control.Top(), w.top);
-        EXPECT_EQ(w.control.Width(), w.width);
-        EXPECT_EQ(w.control.Height(), w.height);
+    const std::vector<TFormOptions::TBoxPlace> places = O().BoxPlaces();
+    ASSERT_EQ(places.size(), 19u);
+    std::vector<RECT> boxes;
+    for (const TFormOptions::TBoxPlace& p : places) {
+        SCOPED_TRACE(p.box.left * 1000 + p.box.top);
+        const win::TCheckBox& c = *p.control;
+        EXPECT_EQ(c.Left(), p.box.left);
+        EXPECT_EQ(c.Top(), p.box.top);
+        EXPECT_EQ(c.Width(), std::max<int>(p.box.right - p.box.left, 17));
+        EXPECT_EQ(c.Height(), p.box.bottom - p.box.top);
+        // Left of its label's text, which begins 19 pixels right of the box.
+        EXPECT_LE(c.Left() + c.Width(), p.box.left + 19);
+        boxes.push_back({c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height()});
     }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            RECT common;
+            EXPECT_FALSE(::IntersectRect(&common, &boxes[i], &boxes[j])) << i << " and " << j;
+        }
+    const RECT edit = {24, 245, 174, 266};
+    RECT editNow = {O().EditEffacer.Left(), O().EditEffacer.Top(),
+                    O().EditEffacer.Left() + O().EditEffacer.Width(),
+                    O().EditEffacer.Top() + O().EditEffacer.Height()};
+    EXPECT_TRUE(::EqualRect(&edit, &editNow));
     RECT image = O().Image1.BoundsRect(), btn = O().ImgBtn4.BoundsRect();
     RECT imageWanted = {0, 0, 482, 346}, btnWanted = {447, 35, 480, 68};
     EXPECT_TRUE(::EqualRect(&image, &imageWanted));
     EXPECT_TRUE(::EqualRect(&btn, &btnWanted));
+
+    // A real click at the middle of each box's drawn square, row after row:
+    // each ticks its own box and no other, so every box ends ticked once.
+    O().Show();
+    ::SetWindowPos(O().Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    win::Application().ProcessMessages();
+    std::string clicks;
+    for (const RECT& b : boxes) {
+        POINT at = {b.left + 8, (b.top + b.bottom) / 2};
+        ::ClientToScreen(O().Handle(), &at);
+        clicks += "mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                  " sleep 0.1 click 1 sleep 0.1 ";
+    }
+    ASSERT_TRUE(test::RealMouse(clicks));
+    EXPECT_EQ(Ticked(), "Cache Netscape Opera History TypedURL Recent Cookies Temp Sbdr DocFind "
+                        "xt1 xt2 xt3 xt4 xt5 xt6 xt7 xt8 xt9");
+    EXPECT_EQ(Shown(), std::vector<std::string>{kWarning});
+    test::RealMouse("mousemove 1023 767");
+}
+
+// The labels are drawn in the background: a press and release on one clicks
+// its box, as on a check box's own text; elsewhere nothing is ticked.
+TEST_F(OptionsWindowTest, AClickOnALabelClicksItsBox) {
+    MakeSkins();
+    Create();
+    O().Show();
+    for (const TFormOptions::TBoxPlace& p : O().BoxPlaces()) {
+        SCOPED_TRACE(p.label.right);
+        test::ShownBoxes().clear();
+        const bool was = p.control->Checked();
+        // On the label's text, then past its end.
+        Press({p.label.right - 6, (p.label.top + p.label.bottom) / 2});
+        EXPECT_EQ(p.control->Checked(), !was);
+        Press({p.label.right + 4, (p.label.top + p.label.bottom) / 2});
+        EXPECT_EQ(p.control->Checked(), !was);
+        // Only the registry backups warn, as a click on their box does.
+        EXPECT_EQ(Shown().size(), p.control == &O().CheckBox7 ? 1u : 0u);
+    }
+    EXPECT_EQ(Ticked(), "Cache Netscape Opera History TypedURL Recent Cookies Temp Sbdr DocFind "
+                        "xt1 xt2 xt3 xt4 xt5 xt6 xt7 xt8 xt9");
+    // A press on one label released on another clicks neither.
+    const std::vector<TFormOptions::TBoxPlace> places = O().BoxPlaces();
+    O().Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(240, places[0].box.top + 7));
+    O().Perform(WM_LBUTTONUP, 0, MAKELPARAM(240, places[1].box.top + 7));
+    EXPECT_TRUE(places[0].control->Checked());
+    EXPECT_TRUE(places[1].control->Checked());
+}
+
+TEST_F(OptionsWindowTest, TheSavedPatternsAreShownAfterARestartAndValidatingKeepsThem) {
+    MakeSkins();
+    Create();
+    O().Show();
+    Click(O().CheckBox10);
+    Type("*.wbk;;*.dmp");
+    Press(kValidate);
+    const std::string saved = test::ReadAll(optionsPath);
+    ASSERT_NE(saved.find("xt13=*.dmp"), std::string::npos) << saved;
+
+    // The program starts again on the same options file.
+    options.reset();
+    main.reset();
+    CleanOptions = TCleanOptions();
+    Create();
+    EXPECT_EQ(O().EditEffacer.Text(), "*.wbk;;*.dmp");
+    EXPECT_EQ(Ticked(), "xt2");
+    O().Show();
+    Press(kValidate);
+    EXPECT_EQ(test::ReadAll(optionsPath), saved);
+    EXPECT_EQ(CleanOptions.Patterns[13], "*.dmp");
+}
+
+TEST_F(OptionsWindowTest, ABoxTickedThenCancelledIsNotSavedByALaterValidation) {
+    MakeSkins();
+    test::WriteAll(optionsPath, "[Fichiers]\r\nxt1=*.tmp\r\nxt11=*.wbk\r\n");
+    for (POINT button : {kCancel, kClose}) {
+        SCOPED_TRACE(button.x);
+        Create();
+        PressMain(kMainOptions);
+        Click(O().CheckBox7);  // the registry backups, after their warning
+        ASSERT_EQ(Shown(), std::vector<std::string>{kWarning});
+        EXPECT_EQ(test::ShownBoxes()[0].flags & MB_ICONMASK, UINT(MB_ICONWARNING));
+        Click(O().CheckBox9);
+        O().EditEffacer.SetText("*.dmp");
+        Press(button);
+        test::ShownBoxes().clear();
+
+        PressMain(kMainOptions);
+        Press(kValidate);
+
+        EXPECT_EQ(test::ReadAll(optionsPath),
+                  "[Dossiers]\r\n[Fichiers]\r\nxt1=*.tmp\r\nxt11=*.wbk\r\n[config]\r\nparam=\r\n");
+        EXPECT_EQ(CleanOptions.Sbdr, "");
+        EXPECT_TRUE(Shown().empty());  // putting the box back warns of nothing
+        options.reset();
+        main.reset();
+    }
+}
+
+// Every text that the window shows keeps its signs with their words.
+TEST_F(OptionsWindowTest, ItsMessagesKeepEachSignWithItsWord) {
+    MakeSkins();
+    Create();
+    O().Show();
+    Click(O().CheckBox7);
+    O().EditEffacer.SetText("*.*");
+    Press(kValidate);
+    ASSERT_EQ(Shown().size(), 2u);
+    for (const std::string& text : Shown())
+        EXPECT_TRUE(test::PlainSpacesAtSigns(text).empty()) << text;
+    // The checker itself finds what it is for.
+    EXPECT_EQ(test::PlainSpacesAtSigns("a : b ; c ! d ? \xAB e \xBB"),
+              (std::vector<size_t>{1, 5, 9, 13, 17, 19}));
 }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using Parts = std::vector<std::string>;
@@ -83,5 +85,33 @@ TEST(UserPatterns, TheStoredFormIsWhatTheProfileReaderGivesBack) {
     for (size_t i = 0; i < std::size(typed); ++i) {
         SCOPED_TRACE(typed[i]);
         EXPECT_EQ(StoredPatternOf(typed[i]), read.Patterns[11 + i]);
+    }
+}
+
+TEST(UserPatternsText, TheSavedSlotsAsTheEditBoxShowsThemAndSplitsThemBack) {
+    struct {
+        std::vector<std::pair<int, const char*>> slots;
+        const char* text;
+    } cases[] = {
+        {{}, ""},
+        {{{11, "*.wbk"}}, "*.wbk"},
+        {{{11, "*.wbk"}, {12, "*.dmp"}}, "*.wbk;*.dmp"},
+        {{{12, "*.a"}}, ";*.a"},
+        {{{11, "*.a"}, {13, "*.c"}}, "*.a;;*.c"},
+        {{{20, "*.z"}}, ";;;;;;;;;*.z"},
+        // The fixed patterns and xt10, which the window never writes, are
+        // not the user's.
+        {{{1, "*.tmp"}, {9, "*.$*"}, {10, "*.zz"}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::array<std::string, 21> slots;
+        for (const auto& [n, p] : c.slots) slots[n] = p;
+        EXPECT_EQ(UserPatternsText(slots), c.text);
+        // Split again, the parts fill the same slots from xt11 on.
+        std::array<std::string, 21> back;
+        int n = 11;
+        for (const std::string& part : SplitUserPatterns(c.text)) back[n++] = part;
+        for (int i = 11; i <= 20; ++i) EXPECT_EQ(back[i], slots[i]) << i;
     }
 }

@@ -103,7 +103,7 @@ struct OptionsPictures {
           b2(form, 125, 292, 78, 49),
           b3(form, 411, 5, 37, 32),
           b4(form, 447, 35, 33, 33),
-          targets{&image, {&b1, &b2, &b3, &b4}, &form} {}
+          targets{&image, {&b1, &b2, &b3, &b4}, &form, {"Valider", "Annuler", "\xD7", "?"}} {}
     std::vector<std::string> Shows(const std::string& folder) const {
         auto name = [&](const win::TPicture& p) {
             return p.Empty() ? std::string("none") : p.Graphic()->FileName().substr(folder.size());
@@ -225,7 +225,9 @@ TEST_F(SkinTest, ARefusedSkinShowsErreurDeSkinAndLoadsNothing) {
         EXPECT_EQ(Boxes(), std::vector<std::string>{"ERREUR DE SKIN"});
         EXPECT_EQ(test::ShownBoxes()[0].caption, "Balayo 2001");
         EXPECT_TRUE(other.Image1.Picture.Empty());
-        EXPECT_TRUE(other.ImgBtn1.Pic().Empty());
+        // Nothing loaded: the buttons show plain faces, which name no file.
+        ASSERT_FALSE(other.ImgBtn1.Pic().Empty());
+        EXPECT_EQ(other.ImgBtn1.Pic().Graphic()->FileName(), "");
         // CurrentSkin keeps what was read, defaults included.
         EXPECT_EQ(CurrentSkin.Titre, c.titre);
         EXPECT_EQ(CurrentSkin.FondGen, c.firstPicture);
@@ -327,7 +329,8 @@ TEST_F(SkinTest, AMissingOrEmptyPictureKeyHasNoExtension) {
             EXPECT_EQ(std::string(e.what()), "Extension de fichier image inconnue (.)");
         }
         EXPECT_FALSE(other.ImgBtn2.Picture.Empty());  // loaded before
-        EXPECT_TRUE(other.ImgBtn3.Pic().Empty());
+        ASSERT_FALSE(other.ImgBtn3.Pic().Empty());     // a plain face
+        EXPECT_EQ(other.ImgBtn3.Pic().Graphic()->FileName(), "");
     }
 }
 
@@ -354,7 +357,8 @@ TEST_F(SkinTest, CapitalExtensionsAndJpegPicturesLoadAndABrokenJpegStopsTheLoadi
     EXPECT_EQ(Shows(form.ImgBtn2.Picture), "s2\\c.Jpeg");
     EXPECT_EQ(Shows(form.ImgBtn1.PicUp()), "s2\\c.Jpeg");
     EXPECT_EQ(Shows(form.ImgBtn1.Pic()), "s2\\b.JPG");
-    EXPECT_TRUE(form.ImgBtn3.Pic().Empty());
+    ASSERT_FALSE(form.ImgBtn3.Pic().Empty());  // a plain face
+    EXPECT_EQ(form.ImgBtn3.Pic().Graphic()->FileName(), "");
 }
 
 TEST(SkinColour, RedGreenBlueFrom0To255OrTheSystemsFaceColour) {
@@ -404,4 +408,58 @@ TEST(ReadSkinTitles, ListsTheNumberedSectionsUpToTheFirstGapOrErreur) {
         if (c.list) test::WriteAll(dir / "skin\\skin.ini", c.list);
         EXPECT_EQ(ReadSkinTitles(dir.Path() + "\\"), c.titles);
     }
+}
+
+// A skin that lost one picture: whichever it is, every button of the window
+// has a picture for each state, of its own size; a button whose normal
+// picture is there shows it, one without shows a plain face with its word.
+TEST_F(SkinTest, ALostPictureLeavesEveryButtonAPictureInEveryState) {
+    const char* lost[] = {"fondgen", "lancer_normal", "lancer_mousedown", "options_mouseover",
+                          "QCroix_normal", "Help_mousedown"};
+    for (const char* key : lost) {
+        SCOPED_TRACE(key);
+        test::TempDir own;
+        const std::string f = own.Path() + "\\";
+        test::WriteAll(own / "skin\\skin.ini", Section("0", "Bleu", "s0"));
+        for (const char* k : SkinPictureKeys)
+            if (std::string(k) != key)
+                test::WriteAll(own / (std::string("s0\\") + k + ".bmp"), test::BmpBytes(2, 2, 0));
+        TForm1 other(f);
+        EXPECT_THROW(other.ChangeSkin(-1), win::EFOpenError);
+        const TSkinTargets targets = other.MainPictures();
+        for (size_t i = 0; i < targets.Buttons.size(); ++i) {
+            const TImgBtn& b = *targets.Buttons[i];
+            SCOPED_TRACE(targets.Words[i]);
+            const bool ownPicture = !b.Pic().Empty() && !b.Pic().Graphic()->FileName().empty();
+            for (const win::TPicture* p : {&b.Pic(), &b.PicUp(), &b.PicDown(), &b.Picture}) {
+                ASSERT_FALSE(p->Empty());
+                if (!ownPicture) {
+                    EXPECT_EQ(p->Graphic()->FileName(), "");
+                    EXPECT_EQ(p->Width(), b.Width());
+                    EXPECT_EQ(p->Height(), b.Height());
+                }
+            }
+            // On display: its normal picture.
+            EXPECT_EQ(b.Picture.Graphic()->FileName(), b.Pic().Graphic()->FileName());
+            EXPECT_EQ(b.Picture.Width(), b.Pic().Width());
+        }
+    }
+}
+
+// A plain face shows its word, and its three states differ.
+TEST(PlainButtonFace, ShowsItsWordAndEachStateDiffers) {
+    auto pixels = [](const std::shared_ptr<const win::TGraphic>& g) {
+        const auto& b = static_cast<const win::TBitmapGraphic&>(*g);
+        return std::string(reinterpret_cast<const char*>(b.Bits()), b.Width() * b.Height() * 4);
+    };
+    const auto normal = PlainButtonFace(81, 49, "Valider", TPlainFace::Normal);
+    const auto over = PlainButtonFace(81, 49, "Valider", TPlainFace::MouseOver);
+    const auto down = PlainButtonFace(81, 49, "Valider", TPlainFace::MouseDown);
+    const auto blank = PlainButtonFace(81, 49, "", TPlainFace::Normal);
+    EXPECT_EQ(normal->Width(), 81);
+    EXPECT_EQ(normal->Height(), 49);
+    EXPECT_NE(pixels(normal), pixels(blank));
+    EXPECT_NE(pixels(normal), pixels(over));
+    EXPECT_NE(pixels(normal), pixels(down));
+    EXPECT_NE(pixels(over), pixels(down));
 }

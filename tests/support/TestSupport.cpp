@@ -204,4 +204,17 @@ CurrentFolder::~CurrentFolder() {
     ::SetCurrentDirectoryA(saved_.c_str());
 }
 
+std::vector<size_t> PlainSpacesAtSigns(const std::string& text) {
+    // The signs in the program's code page (CP1252): "«" 0xAB, "»" 0xBB.
+    std::vector<size_t> faults;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != ' ') continue;
+        const bool before = i + 1 < text.size() && std::string(":;!?\xBB").find(text[i + 1]) !=
+                                                       std::string::npos;
+        const bool after = i > 0 && text[i - 1] == '\xAB';
+        if (before || after) faults.push_back(i);
+    }
+    return faults;
+}
+
 }  // namespace test

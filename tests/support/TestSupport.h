@@ -43,6 +43,12 @@ void WriteAll(const std::string& path, const std::string& bytes);
 // The lines of a text whose lines end with CR LF (a journal, a saved list).
 std::vector<std::string> Lines(const std::string& text);
 
+// Where a French text breaks its typography: a plain space (not the
+// non-breaking "\xA0") before ":", ";", "!", "?" or "»", or after "«". The
+// offsets of the faults, none for a text that keeps every sign with its
+// word.
+std::vector<size_t> PlainSpacesAtSigns(const std::string& text);
+
 // Message boxes shown while a test runs, oldest first.
 struct ShownBox {
     std::string text, caption;

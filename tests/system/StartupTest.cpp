@@ -146,7 +146,7 @@ TEST_F(StartupTest, RemovalTakesBalayoOutOfBothRootsAndNothingElse) {
 }
 
 TEST(StartupRoots, EntryGoesWhereItIsAllowedAndTheMessageSaysSo) {
-    const std::string done = "C'est fait ! Quittez maintenant";
+    const std::string done = "C'est fait\xA0: Balayo sera lancé au démarrage.";
     struct {
         bool machineRefuses, userRefuses, userHadEntry;
         TStartupOutcome expected;
