@@ -162,9 +162,15 @@ TFormApercu::TFormApercu(TPreviewWindowLinks links)
                    ? win::TListView::TCheck::Ticked
                    : win::TListView::TCheck::Cleared;
     };
-    // Step headings and totals.
+    // Step headings and totals, their words over the columns left empty:
+    // a heading's over the whole row, a total's up to its size.
     ListeApercu.OnRowBold = [this](int row) {
         return row >= 0 && row < RowCount() && !rows_.IsLine(row);
+    };
+    ListeApercu.OnRowSpan = [this](int row) {
+        if (row < 0 || row >= RowCount() || rows_.IsLine(row)) return 0;
+        return rows_.Kind(row) == TPreviewRows::TKind::Heading ? static_cast<int>(TPreviewRows::kColumns)
+                                                               : static_cast<int>(kColumnTaille);
     };
     ListeApercu.OnToggle = [this](const std::vector<int>& rows) { ToggleRows(rows); };
     ListeApercu.OnColumnClick = [this](int column) { HeaderClick(column); };

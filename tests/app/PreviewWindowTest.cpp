@@ -523,6 +523,42 @@ TEST_F(PreviewWindowTest, AClickOnAHeaderSortsInsideEachStepASecondTheOtherWayAT
     EXPECT_EQ(Box(2), "x");
 }
 
+TEST_F(PreviewWindowTest, AHeadingsOrATotalsWordsRunOnOverTheEmptyColumns) {
+    Fill(SampleLines());
+    form->Show();
+    form->SetBounds(0, 0, 780, 540);
+    ::UpdateWindow(ListHandle());
+    win::Application().ProcessMessages();
+    // The dark pixels of the row's part under a column, as the list drew
+    // it on the screen.
+    auto ink = [&](int row, int column) {
+        RECT r = {};
+        r.top = column;
+        r.left = LVIR_BOUNDS;
+        if (!::SendMessageW(ListHandle(), LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&r)))
+            return -1;
+        HDC screen = ::GetDC(ListHandle());
+        int dark = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const COLORREF c = ::GetPixel(screen, x, y);
+                if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 300) ++dark;
+            }
+        ::ReleaseDC(ListHandle(), screen);
+        return dark;
+    };
+    // "Suppression du cache Internet Explorer" and "Total général : 5
+    // fichiers et 1 dossier cochés", in bold, are wider than their column.
+    ASSERT_EQ(Files()[0], L"Suppression du cache Internet Explorer");
+    EXPECT_GT(ink(0, TFormApercu::kColumnDossier), 20);
+    EXPECT_GT(ink(18, TFormApercu::kColumnDossier), 20);
+    // A total's size keeps its own column; a heading has none.
+    EXPECT_GT(ink(18, TFormApercu::kColumnTaille), 20);
+    EXPECT_EQ(ink(0, TFormApercu::kColumnTaille), 0);
+    // A line's own cells are as they were: "x.tmp" fits its column.
+    EXPECT_GT(ink(5, TFormApercu::kColumnNom), 0);
+}
+
 TEST_F(PreviewWindowTest, SpaceOrAClickOnABoxTurnsTheTicks) {
     Fill(SampleLines());
     form->Show();
