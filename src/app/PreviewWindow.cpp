@@ -616,7 +616,11 @@ void TFormApercu::ButtonNettoyerClick() {
     // "Arrêter" ends it; the owner of its texts is still told.
     cleaning_ = true;
     cleaningLines_ = ticked;
+    // The button pressed is disabled while it works: its focus goes to
+    // "Arrêter", and comes back when it is over.
+    const bool focused = ::GetFocus() == ButtonNettoyer.Handle();
     UpdateButtons();
+    if (focused) ::SetFocus(ButtonArreter.Handle());
     auto before = run.OnTextsChanged;
     run.OnTextsChanged = [this, before] {
         if (before) before();
@@ -660,6 +664,8 @@ void TFormApercu::ButtonNettoyerClick() {
         gone.Bytes += line.Size;
     }
     RemoveLines(out);
+    if (focused || ::GetFocus() == ButtonArreter.Handle())
+        ::SetFocus(ButtonNettoyer.Enabled() ? ButtonNettoyer.Handle() : ListeApercu.Handle());
     LabelEtape.SetCaption(!failure.empty() ? "Le nettoyage s'est arrêté sur une erreur."
                           : stopped        ? "Nettoyage arrêté\xA0: le reste de la sélection est "
                                              "toujours sur la liste."
