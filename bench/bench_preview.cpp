@@ -223,11 +223,11 @@ int main(int argc, char** argv) {
         int column;
         bool ascending;
         const char* name;
-    } sorts[] = {{TFormApercu::kColumnFichier, true, "by path up"},
-                 {TFormApercu::kColumnFichier, false, "down"},
+    } sorts[] = {{TFormApercu::kColumnNom, true, "by name up"},
+                 {TFormApercu::kColumnNom, false, "down"},
                  {TFormApercu::kColumnTaille, true, "by size up"},
                  {TFormApercu::kColumnTaille, false, "down"},
-                 {TFormApercu::kColumnEtape, true, "by step"},
+                 {TFormApercu::kColumnDossier, true, "by folder"},
                  {-1, true, "in the run's order"}};
     std::printf("sort:");
     for (const auto& s : sorts) {

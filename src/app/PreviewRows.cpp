@@ -1,125 +1,190 @@
 #include "app/PreviewRows.h"
 
-#include "win/Win.h"
+#include "win/Collate.h"
+#include "win/Files.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+
+bool TPreviewRows::Shown(const TPreviewLine& line) {
+    return line.Kind != TPreviewKind::Trace || line.Size != 0;
+}
+
+std::wstring_view TPreviewRows::NameOf(const TPreviewLine& line) {
+    const std::wstring_view text = line.Text;
+    if (line.Kind == TPreviewKind::Trace) return text;
+    const size_t cut = text.find_last_of(L'\\');
+    return cut == std::wstring_view::npos ? text : text.substr(cut + 1);
+}
+
+std::wstring_view TPreviewRows::FolderOf(const TPreviewLine& line) {
+    const std::wstring_view text = line.Text;
+    if (line.Kind == TPreviewKind::Trace) return std::wstring_view();
+    const size_t cut = text.find_last_of(L'\\');
+    if (cut == std::wstring_view::npos) return std::wstring_view();
+    // "C:\x" is in "C:\", not in "C:" (which names the drive's current folder).
+    return text.substr(0, cut == 2 && text[1] == L':' ? cut + 1 : cut);
+}
 
 void TPreviewRows::Start() {
     rows_.clear();
     stepTotals_.clear();
-    total_ = TPreviewList::TTotals();
+    total_ = TTotals();
+    found_ = TTotals();
     counted_ = 0;
+    followedAny_ = false;
     sortColumn_ = kRunOrder;
     ascending_ = true;
 }
 
+void TPreviewRows::AddLine(const TPreviewLine& line, TTotals& ticked, TTotals& found) const {
+    if (line.Kind == TPreviewKind::Trace) return;
+    const bool folder = line.Kind == TPreviewKind::Folder;
+    ++(folder ? found.Folders : found.Files);
+    found.Bytes += line.Size;
+    if (!line.Checked) return;
+    ++(folder ? ticked.Folders : ticked.Files);
+    ticked.Bytes += line.Size;
+}
+
 void TPreviewRows::Follow(const TPreviewList& list) {
     // Only the lines found since the last report are looked at: the list
-    // grows at the end, in the run's order.
+    // grows at the end, in the run's order, each step's lines together.
     const size_t n = list.Lines.size();
+    const size_t steps = list.Steps.size();
     rows_.reserve(n);
     for (size_t i = counted_; i < n; ++i) {
         const TPreviewLine& line = list.Lines[i];
-        if (line.Kind != TPreviewKind::Trace) {
-            ++total_.Files;
-            total_.Bytes += line.Size;
-        }
+        if (!Shown(line)) continue;
+        AddLine(line, total_, found_);
+        if (line.Step < steps && (!followedAny_ || line.Step != followedStep_))
+            rows_.push_back(kHeading - 2 * static_cast<int32_t>(line.Step));
+        followedAny_ = true;
+        followedStep_ = line.Step;
         rows_.push_back(static_cast<int32_t>(i));
     }
     counted_ = n;
 }
 
 void TPreviewRows::SortBy(int column, bool ascending) {
-    sortColumn_ = column;
-    ascending_ = ascending;
+    sortColumn_ = column >= 0 && column < kColumns ? column : kRunOrder;
+    ascending_ = sortColumn_ == kRunOrder || ascending;
+}
+
+void TPreviewRows::NextOrder(int column) {
+    if (column != sortColumn_)
+        SortBy(column, true);
+    else if (ascending_)
+        SortBy(column, false);
+    else
+        SortBy(kRunOrder, true);
+}
+
+void TPreviewRows::Recount(const TPreviewList& list) {
+    const size_t steps = list.Steps.size();
+    stepTotals_.assign(steps, TTotals());
+    total_ = TTotals();
+    found_ = TTotals();
+    TTotals ignored;
+    for (const TPreviewLine& line : list.Lines) {
+        if (!Shown(line)) continue;
+        AddLine(line, total_, found_);
+        if (line.Step < steps) AddLine(line, stepTotals_[line.Step], ignored);
+    }
 }
 
 void TPreviewRows::Build(const TPreviewList& list) {
+    Recount(list);
     const size_t steps = list.Steps.size();
-    stepTotals_.assign(steps, TPreviewList::TTotals());
-    total_ = TPreviewList::TTotals();
+    const std::vector<TPreviewLine>& lines = list.Lines;
+
+    // The lines shown, by step in one pass (lines of no known step last),
+    // each step's in the order found.
     std::vector<size_t> perStep(steps + 1, 0);
-    for (const TPreviewLine& line : list.Lines) {
+    std::vector<bool> hasRoom(steps, false);  // file or folder lines
+    for (const TPreviewLine& line : lines) {
+        if (!Shown(line)) continue;
         const size_t s = line.Step < steps ? line.Step : steps;
         ++perStep[s];
-        if (line.Kind == TPreviewKind::Trace || s == steps) continue;
-        ++stepTotals_[s].Files;
-        stepTotals_[s].Bytes += line.Size;
-        ++total_.Files;
-        total_.Bytes += line.Size;
+        if (s < steps && line.Kind != TPreviewKind::Trace) hasRoom[s] = true;
     }
-    rows_.clear();
-    rows_.reserve(list.Lines.size() + steps + 1);
-    auto pushTotals = [&](size_t s) {
-        if (stepTotals_[s].Files > 0) rows_.push_back(-1 - static_cast<int32_t>(s));
-    };
+    std::vector<size_t> start(steps + 2, 0);
+    for (size_t s = 0; s <= steps; ++s) start[s + 1] = start[s] + perStep[s];
+    std::vector<int32_t> byStep(start[steps + 1]);
+    std::vector<size_t> next(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!Shown(lines[i])) continue;
+        const size_t s = lines[i].Step < steps ? lines[i].Step : steps;
+        byStep[next[s]++] = static_cast<int32_t>(i);
+    }
 
-    if (sortColumn_ == kColumnFichier || sortColumn_ == kColumnTaille) {
-        // Every line in one order, whatever its step; the totals follow, the
-        // steps' in the run's order, then the whole.
-        for (size_t i = 0; i < list.Lines.size(); ++i) rows_.push_back(static_cast<int32_t>(i));
-        const std::vector<TPreviewLine>& lines = list.Lines;
+    if (sortColumn_ != kRunOrder) {
+        // The patterns are ANSI: widened once, not at each comparison.
+        std::vector<std::wstring> patterns;
+        if (sortColumn_ == kColumnMotif) {
+            patterns.resize(lines.size());
+            for (int32_t i : byStep)
+                patterns[static_cast<size_t>(i)] = win::Widen(lines[static_cast<size_t>(i)].Pattern);
+        }
         auto less = [&](int32_t a, int32_t b) {
             const TPreviewLine& x = lines[static_cast<size_t>(a)];
             const TPreviewLine& y = lines[static_cast<size_t>(b)];
-            if (sortColumn_ == kColumnTaille) {
+            switch (sortColumn_) {
+            case kColumnTaille: {
                 // A trace line frees no room on the disk.
                 const int64_t sx = x.Kind == TPreviewKind::Trace ? 0 : x.Size;
                 const int64_t sy = y.Kind == TPreviewKind::Trace ? 0 : y.Size;
                 return sx < sy;
             }
-            return ::CompareStringOrdinal(x.Text.c_str(), static_cast<int>(x.Text.size()),
-                                          y.Text.c_str(), static_cast<int>(y.Text.size()),
-                                          TRUE) == CSTR_LESS_THAN;
+            case kColumnMotif:
+                return win::CollateCompare(patterns[static_cast<size_t>(a)],
+                                           patterns[static_cast<size_t>(b)]) < 0;
+            case kColumnDossier: {
+                const int c = win::CollateCompare(FolderOf(x), FolderOf(y));
+                return c != 0 ? c < 0 : win::CollateCompare(NameOf(x), NameOf(y)) < 0;
+            }
+            default: {
+                const int c = win::CollateCompare(NameOf(x), NameOf(y));
+                return c != 0 ? c < 0 : win::CollateCompare(FolderOf(x), FolderOf(y)) < 0;
+            }
+            }
         };
-        if (ascending_)
-            std::stable_sort(rows_.begin(), rows_.end(), less);
-        else
-            std::stable_sort(rows_.begin(), rows_.end(),
-                             [&](int32_t a, int32_t b) { return less(b, a); });
-        for (size_t s = 0; s < steps; ++s) pushTotals(s);
-    } else {
-        // Step by step, each step's lines in the order found and its total
-        // under them; the steps in the run's order, or by their names.
-        std::vector<size_t> order(steps);
-        for (size_t s = 0; s < steps; ++s) order[s] = s;
-        if (sortColumn_ == kColumnEtape) {
-            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                const int c = ::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE,
-                                               list.Steps[a].c_str(), -1, list.Steps[b].c_str(), -1);
-                return ascending_ ? c == CSTR_LESS_THAN : c == CSTR_GREATER_THAN;
-            });
+        for (size_t s = 0; s <= steps; ++s) {
+            const auto first = byStep.begin() + static_cast<long>(start[s]);
+            const auto last = byStep.begin() + static_cast<long>(start[s + 1]);
+            if (ascending_)
+                std::stable_sort(first, last, less);
+            else
+                std::stable_sort(first, last, [&](int32_t a, int32_t b) { return less(b, a); });
         }
-        // The lines by step in one pass: where each step's lines begin.
-        std::vector<size_t> start(steps + 2, 0);
-        for (size_t s = 0; s <= steps; ++s) start[s + 1] = start[s] + perStep[s];
-        std::vector<int32_t> byStep(list.Lines.size());
-        std::vector<size_t> next(start.begin(), start.end() - 1);
-        for (size_t i = 0; i < list.Lines.size(); ++i) {
-            const size_t s = list.Lines[i].Step < steps ? list.Lines[i].Step : steps;
-            byStep[next[s]++] = static_cast<int32_t>(i);
-        }
-        for (size_t s : order) {
-            rows_.insert(rows_.end(), byStep.begin() + static_cast<long>(start[s]),
-                         byStep.begin() + static_cast<long>(start[s + 1]));
-            pushTotals(s);
-        }
-        // Lines of no known step come last, without a total of their own.
-        rows_.insert(rows_.end(), byStep.begin() + static_cast<long>(start[steps]), byStep.end());
     }
-    if (!list.Lines.empty()) rows_.push_back(kTotalRow);
+
+    rows_.clear();
+    rows_.reserve(byStep.size() + 2 * steps + 1);
+    for (size_t s = 0; s < steps; ++s) {
+        if (perStep[s] == 0) continue;
+        rows_.push_back(kHeading - 2 * static_cast<int32_t>(s));
+        rows_.insert(rows_.end(), byStep.begin() + static_cast<long>(start[s]),
+                     byStep.begin() + static_cast<long>(start[s + 1]));
+        if (hasRoom[s]) rows_.push_back(kStepTotal - 2 * static_cast<int32_t>(s));
+    }
+    rows_.insert(rows_.end(), byStep.begin() + static_cast<long>(start[steps]), byStep.end());
+    if (!byStep.empty()) rows_.push_back(kTotalRow);
 }
 
 TPreviewRows::TKind TPreviewRows::Kind(int row) const {
     const int32_t r = rows_.at(static_cast<size_t>(row));
-    return r >= 0 ? TKind::Line : r == kTotalRow ? TKind::Total : TKind::StepTotal;
+    if (r >= 0) return TKind::Line;
+    if (r == kTotalRow) return TKind::Total;
+    return (r - kHeading) % 2 == 0 ? TKind::Heading : TKind::StepTotal;
 }
 
 size_t TPreviewRows::Index(int row) const {
     const int32_t r = rows_.at(static_cast<size_t>(row));
     if (r >= 0) return static_cast<size_t>(r);
-    return r == kTotalRow ? stepTotals_.size() : static_cast<size_t>(-1 - r);
+    if (r == kTotalRow) return stepTotals_.size();
+    return static_cast<size_t>((r - kHeading) % 2 == 0 ? (kHeading - r) / 2 : (kStepTotal - r) / 2);
 }
 
 bool TPreviewRows::IsLine(int row) const {

@@ -6,6 +6,7 @@
 #include "win/Errors.h"
 #include "win/Files.h"
 #include "win/Handle.h"
+#include "win/Numbers.h"
 #include "win/OwnFile.h"
 #include "win/Profile.h"
 #include "win/Strings.h"
@@ -27,6 +28,10 @@ constexpr int kMinWidth = 640, kMinHeight = 360;
 // buttons.
 constexpr int kMargin = 8, kButtonHeight = 25, kSideWidth = 160;
 constexpr int kLabelHeight = 18;
+// The preview list's columns but the folder's, which takes what is left.
+constexpr int kNameWidth = 220, kSizeWidth = 80, kPatternWidth = 70;
+// The label before the pattern's box.
+constexpr int kMotifLabelWidth = 140;
 
 const char kSettingsSection[] = "Apercu";
 
@@ -45,22 +50,41 @@ win::TFontSpec MessageFont() {
     return f;
 }
 
-std::string FilesText(size_t n) {
-    return std::to_string(n) + (n > 1 ? " fichiers" : " fichier");
+// "3 fichiers", "1 dossier", "3 fichiers et 1 dossier"; "0 fichier" for
+// nothing.
+std::string ItemsText(size_t files, size_t folders) {
+    const std::string f = win::CountText(static_cast<int64_t>(files), "fichier", "fichiers");
+    const std::string d = win::CountText(static_cast<int64_t>(folders), "dossier", "dossiers");
+    if (folders == 0) return f;
+    return files == 0 ? d : f + " et " + d;
 }
 
-std::string FoundText(const TPreviewList::TTotals& t) {
-    return FilesText(t.Files) + " (" + PreviewSizeText(t.Bytes) + ")";
+// The same, with a participle that agrees: "1 fichier coché", "2 fichiers
+// et 1 dossier cochés".
+std::string ItemsText(size_t files, size_t folders, const char* singular, const char* plural) {
+    return ItemsText(files, folders) + " " + (files + folders > 1 ? plural : singular);
+}
+
+std::string ItemsText(const TPreviewRows::TTotals& t, const char* singular, const char* plural) {
+    return ItemsText(t.Files, t.Folders, singular, plural);
 }
 
 // What a trace line would clear: values of a registry list, entries of a
 // store.
-std::wstring TraceCountText(const TPreviewLine& line) {
-    if (line.Size < 0) return L"?";
+std::string TraceCountText(const TPreviewLine& line) {
+    if (line.Size < 0) return "?";
     const bool values = line.Trace == TTraceStep::TypedUrls || line.Trace == TTraceStep::FindHistory;
-    const bool many = line.Size > 1;
-    return std::to_wstring(line.Size) +
-           (values ? (many ? L" valeurs" : L" valeur") : (many ? L" entrées" : L" entrée"));
+    return values ? win::CountText(line.Size, "valeur", "valeurs")
+                  : win::CountText(line.Size, "entrée", "entrées");
+}
+
+// The user's documents folder, where "Ajouter un fichier..." opens; empty
+// when the shell names none.
+std::wstring DocumentsFolder() {
+    wchar_t path[MAX_PATH] = {};
+    if (::SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK)
+        return std::wstring();
+    return path;
 }
 
 bool Exists(const std::wstring& path) {
@@ -92,6 +116,7 @@ TFormApercu::TFormApercu(TPreviewWindowLinks links)
       ButtonAjouterDossier(*this, 0, 0, kSideWidth, kButtonHeight, "Ajouter un dossier..."),
       ButtonAjouterFichier(*this, 0, 0, kSideWidth, kButtonHeight, "Ajouter un fichier..."),
       ButtonRetirer(*this, 0, 0, kSideWidth, kButtonHeight, "Retirer"),
+      LabelMotif(*this, 0, 0, kMotifLabelWidth, kLabelHeight, "Motif de nom de fichier\xA0:"),
       EditMotif(*this, 0, 0, 200, 23),
       ButtonAjouterMotif(*this, 0, 0, 130, kButtonHeight, "Ajouter un motif"),
       ButtonFermer(*this, 0, 0, 90, kButtonHeight, "Fermer"),
@@ -115,7 +140,8 @@ TFormApercu::TFormApercu(TPreviewWindowLinks links)
              &ButtonEnregistrer, &ListeGarder, &ButtonAjouterDossier, &ButtonAjouterFichier,
              &ButtonRetirer, &EditMotif, &ButtonAjouterMotif, &ButtonFermer})
         c->SetFont(font);
-    for (win::TLabel* l : {&LabelEtape, &LabelProgression, &LabelGarder, &LabelIgnorees}) {
+    for (win::TLabel* l :
+         {&LabelEtape, &LabelProgression, &LabelGarder, &LabelIgnorees, &LabelMotif}) {
         l->SetFont(font);
     }
 
@@ -123,9 +149,11 @@ TFormApercu::TFormApercu(TPreviewWindowLinks links)
     Onglets.AddTab(L"Toujours garder");
     Onglets.OnChange = [this] { OngletsChange(); };
 
-    ListeApercu.AddColumn(L"Étape", 250);
-    ListeApercu.AddColumn(L"Fichier", 420);
-    ListeApercu.AddColumn(L"Taille", 90, true);
+    // The name whole in its own column; the folder takes what is left.
+    ListeApercu.AddColumn(L"Nom", kNameWidth);
+    ListeApercu.AddColumn(L"Dossier", 300);
+    ListeApercu.AddColumn(L"Taille", kSizeWidth, true);
+    ListeApercu.AddColumn(L"Motif", kPatternWidth);
     ListeApercu.EnableCheckBoxes();
     ListeApercu.OnCellText = [this](int row, int column) { return Cell(row, column); };
     ListeApercu.OnCheckState = [this](int row) {
@@ -134,8 +162,15 @@ TFormApercu::TFormApercu(TPreviewWindowLinks links)
                    ? win::TListView::TCheck::Ticked
                    : win::TListView::TCheck::Cleared;
     };
+    // Step headings and totals, their words over the columns left empty:
+    // a heading's over the whole row, a total's up to its size.
     ListeApercu.OnRowBold = [this](int row) {
         return row >= 0 && row < RowCount() && !rows_.IsLine(row);
+    };
+    ListeApercu.OnRowSpan = [this](int row) {
+        if (row < 0 || row >= RowCount() || rows_.IsLine(row)) return 0;
+        return rows_.Kind(row) == TPreviewRows::TKind::Heading ? static_cast<int>(TPreviewRows::kColumns)
+                                                               : static_cast<int>(kColumnTaille);
     };
     ListeApercu.OnToggle = [this](const std::vector<int>& rows) { ToggleRows(rows); };
     ListeApercu.OnColumnClick = [this](int column) { HeaderClick(column); };
@@ -164,15 +199,16 @@ TFormApercu::TFormApercu(TPreviewWindowLinks links)
         texts.DefaultExtension = L"txt";
         return win::AskSaveFileName(Handle(), texts, file);
     };
-    AskFile = [this](std::wstring& file) {
+    AskFile = [this](const std::wstring& folder, std::wstring& file) {
         win::TFileDialogTexts texts;
         texts.Title = L"Fichier à toujours garder";
         texts.Filter = L"Tous les fichiers (*.*)\0*.*\0";
+        texts.InitialFolder = folder.empty() ? nullptr : folder.c_str();
         return win::AskOpenFileName(Handle(), texts, file);
     };
     AskFolder = [this](std::wstring& folder) {
         return win::AskFolderName(
-            Handle(), L"Dossier à toujours garder, avec tout ce qu'il contient :", folder);
+            Handle(), L"Dossier à toujours garder, avec tout ce qu'il contient\u00A0:", folder);
     };
 
     SettingsPath = win::ExtractFilePath(Run.OptionsPath) + "apercu.ini";
@@ -238,11 +274,12 @@ void TFormApercu::Layout() {
     ButtonNettoyer.SetBounds(m, bottom, 160, kButtonHeight);
     ButtonGarder.SetBounds(m + 168, bottom, 130, kButtonHeight);
     ButtonEnregistrer.SetBounds(m + 306, bottom, 150, kButtonHeight);
-    // The paths take what the other columns leave.
-    const int paths = ListeApercu.Width() - ListeApercu.ColumnWidth(kColumnEtape) -
-                      ListeApercu.ColumnWidth(kColumnTaille) -
-                      ::GetSystemMetrics(SM_CXVSCROLL) - 6;
-    ListeApercu.SetColumnWidth(kColumnFichier, std::max(paths, 150));
+    // The folders take what the other columns leave.
+    const int folders = ListeApercu.Width() - ListeApercu.ColumnWidth(kColumnNom) -
+                        ListeApercu.ColumnWidth(kColumnTaille) -
+                        ListeApercu.ColumnWidth(kColumnMotif) -
+                        ::GetSystemMetrics(SM_CXVSCROLL) - 6;
+    ListeApercu.SetColumnWidth(kColumnDossier, std::max(folders, 150));
 
     // "Toujours garder"
     LabelGarder.SetBounds(m, top, w - 2 * m, kLabelHeight);
@@ -253,8 +290,11 @@ void TFormApercu::Layout() {
     ButtonAjouterFichier.SetBounds(side, listTop + kButtonHeight + 6, kSideWidth, kButtonHeight);
     ButtonRetirer.SetBounds(side, listTop + 2 * (kButtonHeight + 6) + 12, kSideWidth,
                             kButtonHeight);
-    EditMotif.SetBounds(m, bottom + 1, 200, kButtonHeight - 2);
-    ButtonAjouterMotif.SetBounds(m + 208, bottom, 130, kButtonHeight);
+    LabelMotif.SetBounds(m, bottom + (kButtonHeight - kLabelHeight) / 2, kMotifLabelWidth,
+                         kLabelHeight);
+    const int motif = m + kMotifLabelWidth + 4;
+    EditMotif.SetBounds(motif, bottom + 1, 200, kButtonHeight - 2);
+    ButtonAjouterMotif.SetBounds(motif + 208, bottom, 130, kButtonHeight);
     ListeGarder.SetColumnWidth(1, std::max(ListeGarder.Width() - ListeGarder.ColumnWidth(0) -
                                                ::GetSystemMetrics(SM_CXVSCROLL) - 6,
                                            150));
@@ -266,7 +306,7 @@ void TFormApercu::ShowTab(int tab) {
     for (win::TWinControl* c : std::initializer_list<win::TWinControl*>{
              &ButtonArreter, &ListeApercu, &ButtonNettoyer, &ButtonGarder, &ButtonEnregistrer})
         c->SetVisible(apercu);
-    for (win::TLabel* l : {&LabelGarder, &LabelIgnorees}) l->SetVisible(!apercu);
+    for (win::TLabel* l : {&LabelGarder, &LabelIgnorees, &LabelMotif}) l->SetVisible(!apercu);
     for (win::TWinControl* c : std::initializer_list<win::TWinControl*>{
              &ListeGarder, &ButtonAjouterDossier, &ButtonAjouterFichier, &ButtonRetirer,
              &EditMotif, &ButtonAjouterMotif})
@@ -284,11 +324,12 @@ void TFormApercu::OngletsChange() {
 }
 
 void TFormApercu::UpdateButtons() {
-    ButtonArreter.SetVisible(previewing_ && Onglets.TabIndex() == kTabApercu);
-    const bool lines = !List.Lines.empty();
-    ButtonNettoyer.SetEnabled(!previewing_ && lines);
-    ButtonGarder.SetEnabled(!previewing_ && lines);
-    ButtonEnregistrer.SetEnabled(!previewing_ && lines);
+    const bool busy = previewing_ || cleaning_;
+    ButtonArreter.SetVisible(busy && Onglets.TabIndex() == kTabApercu);
+    const bool lines = RowCount() > 0;
+    ButtonNettoyer.SetEnabled(!busy && lines);
+    ButtonGarder.SetEnabled(!busy && lines);
+    ButtonEnregistrer.SetEnabled(!busy && lines);
 }
 
 LRESULT TFormApercu::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -346,9 +387,9 @@ void TFormApercu::ShowPreview() {
     ::SetForegroundWindow(Handle());
     ::SetFocus(ListeApercu.Handle());
     TCleaningRun& run = Run;
-    if (previewing_) return;
+    if (previewing_ || cleaning_) return;
     if (run.Running()) {
-        LabelEtape.SetCaption("Un nettoyage est en cours : l'aperçu pourra se faire ensuite.");
+        LabelEtape.SetCaption("Un nettoyage est en cours\xA0: l'aperçu pourra se faire ensuite.");
         return;
     }
     RunPreview();
@@ -356,7 +397,7 @@ void TFormApercu::ShowPreview() {
 
 void TFormApercu::RunPreview() {
     TCleaningRun& run = Run;
-    if (previewing_ || run.Running() || run.Previewing()) return;
+    if (previewing_ || cleaning_ || run.Running() || run.Previewing()) return;
     List.Clear();
     // The list fills in the run's order; a sort comes once it is whole.
     rows_.Start();
@@ -365,28 +406,42 @@ void TFormApercu::RunPreview() {
     ListeApercu.ClearSelection();
     ListeApercu.SetRowCount(0);
     ListeApercu.Redraw();
-    LabelEtape.SetCaption("Aperçu en cours : rien n'est effacé.");
-    LabelProgression.SetCaption(FilesText(0) + " trouvé");
+    LabelEtape.SetCaption("Aperçu en cours\xA0: rien n'est effacé.");
+    LabelProgression.SetCaption(ItemsText(0, 0, "trouvé", "trouvés"));
     previewing_ = true;
     UpdateButtons();
 
     auto before = run.OnPreviewProgress;
     run.OnPreviewProgress = [this] { PreviewProgress(); };
-    auto done = win::MakeScopeExit([&] {
-        run.OnPreviewProgress = before;
-        previewing_ = false;
-        ShowList();
-        UpdateButtons();
-    });
-    try {
-        run.RunPreview(List);
-    } catch (const std::exception& e) {
-        LabelEtape.SetCaption("L'aperçu s'est arrêté sur une erreur.");
-        throw win::Exception("L'aperçu s'est arrêté : " + WhyText(e));
+    {
+        // The list is shown whole first: whether anything is to be removed
+        // is known from its rows.
+        auto done = win::MakeScopeExit([&] {
+            run.OnPreviewProgress = before;
+            previewing_ = false;
+            ShowList();
+            UpdateButtons();
+        });
+        try {
+            run.RunPreview(List);
+        } catch (const ENoOptions&) {
+            // Nothing to preview yet: the user is told what to do.
+            LabelEtape.SetCaption("Aucune option enregistrée\xA0: rien à prévoir.");
+            throw;
+        } catch (const std::exception& e) {
+            LabelEtape.SetCaption("L'aperçu s'est arrêté sur une erreur.");
+            throw win::Exception("L'aperçu s'est arrêté\xA0: " + WhyText(e));
+        }
     }
-    LabelEtape.SetCaption(run.QuitRequested() || run.StopRequested()
-                              ? "Aperçu arrêté : la liste est incomplète."
-                              : "Aperçu terminé : voici ce qu'un nettoyage effacerait.");
+    const bool stopped = run.QuitRequested() || run.StopRequested();
+    if (stopped) {
+        LabelEtape.SetCaption("Aperçu arrêté\xA0: la liste est incomplète.");
+        if (RowCount() == 0) LabelProgression.SetCaption("Rien de trouvé avant l'arrêt.");
+    } else {
+        LabelEtape.SetCaption(RowCount() == 0
+                                  ? "Aperçu terminé\xA0: rien à effacer."
+                                  : "Aperçu terminé\xA0: voici ce qu'un nettoyage effacerait.");
+    }
 }
 
 void TFormApercu::StepNamesUpToDate() {
@@ -402,12 +457,17 @@ void TFormApercu::PreviewProgress() {
     StepNamesUpToDate();
     ListeApercu.SetRowCount(RowCount());
     LabelEtape.SetCaption(Run.PreviewStepText());
-    const TPreviewList::TTotals& total = rows_.Total();
-    LabelProgression.SetCaption(FilesText(total.Files) + " trouvé" + (total.Files > 1 ? "s" : "") +
-                                " (" + PreviewSizeText(total.Bytes) + ")");
+    const TPreviewRows::TTotals& found = rows_.Found();
+    LabelProgression.SetCaption(ItemsText(found, "trouvé", "trouvés") + " (" +
+                                win::SizeText(found.Bytes) + ")");
 }
 
 void TFormApercu::ShowList() {
+    // A trace line that would clear nothing is no line at all: it is not
+    // shown, saved or cleaned.
+    List.Lines.erase(std::remove_if(List.Lines.begin(), List.Lines.end(),
+                                    [](const TPreviewLine& l) { return !TPreviewRows::Shown(l); }),
+                     List.Lines.end());
     // The list may hold other steps than the last one shown.
     stepNames_.clear();
     StepNamesUpToDate();
@@ -421,22 +481,20 @@ void TFormApercu::ShowList() {
 }
 
 void TFormApercu::ShowFigures() {
-    TPreviewList::TTotals ticked;
-    for (const TPreviewLine& line : List.Lines) {
-        if (line.Kind == TPreviewKind::Trace || !line.Checked) continue;
-        ++ticked.Files;
-        ticked.Bytes += line.Size;
-    }
-    if (List.Lines.empty()) {
+    if (RowCount() == 0) {
         LabelProgression.SetCaption("Rien à effacer.");
         return;
     }
-    LabelProgression.SetCaption("En tout " + FoundText(rows_.Total()) + ", dont " + FoundText(ticked) +
-                                (ticked.Files > 1 ? " cochés." : " coché."));
+    const TPreviewRows::TTotals& ticked = rows_.Total();
+    const TPreviewRows::TTotals& found = rows_.Found();
+    LabelProgression.SetCaption(ItemsText(ticked, "coché", "cochés") + " (" +
+                                win::SizeText(ticked.Bytes) + ") sur " +
+                                ItemsText(found, "trouvé", "trouvés") + " (" +
+                                win::SizeText(found.Bytes) + ").");
 }
 
 void TFormApercu::SortBy(int column, bool ascending) {
-    if (previewing_) return;
+    if (previewing_ || cleaning_) return;
     rows_.SortBy(column, ascending);
     ShowList();
 }
@@ -444,55 +502,76 @@ void TFormApercu::SortBy(int column, bool ascending) {
 void TFormApercu::HeaderClick(int column) {
     // The list is sorted once the preview is over; until then a click on a
     // header would reorder what is still coming in.
-    if (previewing_) return;
-    SortBy(column, column == rows_.SortColumn() ? !rows_.SortAscending() : true);
+    if (previewing_ || cleaning_) return;
+    rows_.NextOrder(column);
+    ShowList();
 }
 
 const wchar_t* TFormApercu::Cell(int row, int column) {
-    // The list asks for each cell it draws: the paths and step names are
-    // lent as they are kept; only the sizes and totals are made, in one
+    // The list asks for each cell it draws: the names and step names are
+    // lent as they are kept; the folders, sizes and totals are made, in one
     // buffer that lives until the next question.
     if (row < 0 || row >= RowCount()) return L"";
-    const TPreviewRows::TKind kind = rows_.Kind(row);
-    if (kind == TPreviewRows::TKind::Line) {
+    switch (rows_.Kind(row)) {
+    case TPreviewRows::TKind::Heading: {
+        const size_t step = rows_.Index(row);
+        return column == kColumnNom && step < stepNames_.size() ? stepNames_[step].c_str() : L"";
+    }
+    case TPreviewRows::TKind::Line: {
         const TPreviewLine& line = List.Lines[rows_.Index(row)];
         switch (column) {
-        case kColumnEtape:
-            return line.Step < stepNames_.size() ? stepNames_[line.Step].c_str() : L"";
-        case kColumnFichier:
-            return line.Text.c_str();
+        case kColumnNom:
+            if (line.Kind != TPreviewKind::Folder) {
+                // The name ends the text: lent as it is.
+                const std::wstring_view name = TPreviewRows::NameOf(line);
+                return line.Text.c_str() + (line.Text.size() - name.size());
+            }
+            cell_ = std::wstring(TPreviewRows::NameOf(line)) + L" (dossier)";
+            return cell_.c_str();
+        case kColumnDossier:
+            cell_ = TPreviewRows::FolderOf(line);
+            return cell_.c_str();
         case kColumnTaille:
-            cell_ = line.Kind == TPreviewKind::Trace ? TraceCountText(line)
-                                                      : win::Widen(PreviewSizeText(line.Size));
+            cell_ = win::Widen(line.Kind == TPreviewKind::Trace ? TraceCountText(line)
+                                                                : win::SizeText(line.Size));
+            return cell_.c_str();
+        case kColumnMotif:
+            cell_ = win::Widen(line.Pattern);
             return cell_.c_str();
         }
         return L"";
     }
-    const bool whole = kind == TPreviewRows::TKind::Total;
-    const size_t step = whole ? 0 : rows_.Index(row);
-    if (!whole && step >= rows_.StepTotals().size()) return L"";
-    const TPreviewList::TTotals& t = whole ? rows_.Total() : rows_.StepTotals()[step];
-    switch (column) {
-    case kColumnEtape:
-        if (whole) return L"Toutes les étapes";
-        return step < stepNames_.size() ? stepNames_[step].c_str() : L"";
-    case kColumnFichier:
-        cell_ = L"Total : " + win::Widen(FilesText(t.Files));
-        return cell_.c_str();
-    case kColumnTaille:
-        cell_ = win::Widen(PreviewSizeText(t.Bytes));
-        return cell_.c_str();
+    case TPreviewRows::TKind::StepTotal:
+    case TPreviewRows::TKind::Total: {
+        const bool whole = rows_.Kind(row) == TPreviewRows::TKind::Total;
+        const size_t step = rows_.Index(row);
+        if (!whole && step >= rows_.StepTotals().size()) return L"";
+        const TPreviewRows::TTotals& t = whole ? rows_.Total() : rows_.StepTotals()[step];
+        switch (column) {
+        case kColumnNom:
+            cell_ = win::Widen((whole ? "Total général\xA0: " : "Total\xA0: ") +
+                               ItemsText(t, "coché", "cochés"));
+            return cell_.c_str();
+        case kColumnTaille:
+            cell_ = win::Widen(win::SizeText(t.Bytes));
+            return cell_.c_str();
+        }
+        return L"";
+    }
     }
     return L"";
 }
 
 void TFormApercu::ToggleRows(const std::vector<int>& rows) {
+    // While the selection is cleaned, the ticks are what it works from.
+    if (cleaning_) return;
     std::vector<size_t> lines;
     for (int row : rows)
         if (rows_.IsLine(row)) lines.push_back(rows_.Index(row));
     if (lines.empty()) return;
     const bool tick = !List.Lines[lines.front()].Checked;
     for (size_t i : lines) List.Lines[i].Checked = tick;
+    rows_.Recount(List);
     ListeApercu.Redraw();
     ShowFigures();
 }
@@ -514,67 +593,115 @@ void TFormApercu::RemoveLines(const std::vector<bool>& out) {
 // The tab "Aperçu"'s buttons
 
 void TFormApercu::ButtonArreterClick() {
-    if (previewing_) Run.RequestStop(TStopKind::Walks);
+    if (previewing_ || cleaning_) Run.RequestStop(TStopKind::Walks);
+}
+
+void TFormApercu::SelectionProgress() {
+    const TCleaningRun& run = Run;
+    LabelEtape.SetCaption("Nettoyage de la sélection\xA0: " + run.StepText());
+    LabelProgression.SetCaption(win::CountText(run.FileCount, "fichier effacé", "fichiers effacés") +
+                                " (" + win::SizeText(run.TotalSize) + ") sur " +
+                                win::CountText(static_cast<int64_t>(cleaningLines_),
+                                               "ligne cochée", "lignes cochées"));
 }
 
 void TFormApercu::ButtonNettoyerClick() {
     TCleaningRun& run = Run;
-    if (previewing_ || run.Running() || run.Previewing()) return;
+    if (previewing_ || cleaning_ || run.Running() || run.Previewing()) return;
     size_t ticked = 0;
     for (const TPreviewLine& line : List.Lines) ticked += line.Checked ? 1 : 0;
     if (ticked == 0) {
-        win::ShowMessage("Aucune ligne n'est cochée : il n'y a rien à nettoyer.");
+        win::ShowMessage("Aucune ligne n'est cochée\xA0: il n'y a rien à nettoyer.");
         return;
     }
-    LabelEtape.SetCaption("Nettoyage de la sélection...");
-    ::UpdateWindow(Handle());
+    // The run lets messages through as it goes: its figures are shown, and
+    // "Arrêter" ends it; the owner of its texts is still told.
+    cleaning_ = true;
+    cleaningLines_ = ticked;
+    // The button pressed is disabled while it works: its focus goes to
+    // "Arrêter", and comes back when it is over.
+    const bool focused = ::GetFocus() == ButtonNettoyer.Handle();
+    UpdateButtons();
+    if (focused) ::SetFocus(ButtonArreter.Handle());
+    auto before = run.OnTextsChanged;
+    run.OnTextsChanged = [this, before] {
+        if (before) before();
+        SelectionProgress();
+    };
     std::string failure;
-    try {
-        run.CleanSelection(List);
-    } catch (const std::exception& e) {
-        failure = WhyText(e);
+    {
+        auto done = win::MakeScopeExit([&] {
+            run.OnTextsChanged = before;
+            cleaning_ = false;
+        });
+        SelectionProgress();
+        ::UpdateWindow(Handle());
+        try {
+            run.CleanSelection(List);
+        } catch (const std::exception& e) {
+            failure = WhyText(e);
+        }
     }
+    const bool stopped = run.StopRequested() || run.QuitRequested();
     // What is gone leaves the list; what is still there (in use, changed
-    // since the preview, kept, or not ticked) stays, as it was. The steps
-    // that clear lists of values are done when they were ticked.
+    // since the preview, kept, not ticked, or not reached before a stop)
+    // stays, as it was. The steps that clear lists of values are done when
+    // they were ticked and the run went to its end.
     std::vector<bool> out(List.Lines.size(), false);
-    TPreviewList::TTotals gone;
-    size_t left = 0;
+    TPreviewRows::TTotals gone, left;
     for (size_t i = 0; i < List.Lines.size(); ++i) {
         const TPreviewLine& line = List.Lines[i];
         if (!line.Checked) continue;
         if (line.Kind == TPreviewKind::Trace) {
-            out[i] = failure.empty();
+            out[i] = failure.empty() && !stopped;
             continue;
         }
+        const bool folder = line.Kind == TPreviewKind::Folder;
         if (Exists(line.Path)) {
-            ++left;
+            ++(folder ? left.Folders : left.Files);
             continue;
         }
         out[i] = true;
-        ++gone.Files;
+        ++(folder ? gone.Folders : gone.Files);
         gone.Bytes += line.Size;
     }
     RemoveLines(out);
-    LabelEtape.SetCaption(failure.empty() ? "Sélection nettoyée." : "Le nettoyage s'est arrêté.");
-    std::string figures = FoundText(gone) + (gone.Files > 1 ? " effacés" : " effacé");
-    if (left > 0)
-        figures += ", " + FilesText(left) + " laissé" + (left > 1 ? "s" : "") +
-                   " en place (en usage, modifié depuis l'aperçu ou gardé)";
+    if (focused || ::GetFocus() == ButtonArreter.Handle())
+        ::SetFocus(ButtonNettoyer.Enabled() ? ButtonNettoyer.Handle() : ListeApercu.Handle());
+    LabelEtape.SetCaption(!failure.empty() ? "Le nettoyage s'est arrêté sur une erreur."
+                          : stopped        ? "Nettoyage arrêté\xA0: le reste de la sélection est "
+                                             "toujours sur la liste."
+                                           : "Sélection nettoyée.");
+    std::string figures;
+    if (gone.Files > 0 || gone.Folders == 0)
+        figures = win::CountText(static_cast<int64_t>(gone.Files), "fichier effacé",
+                                 "fichiers effacés");
+    if (gone.Folders > 0)
+        figures += (figures.empty() ? "" : ", ") +
+                   win::CountText(static_cast<int64_t>(gone.Folders), "dossier mis à la corbeille",
+                                  "dossiers mis à la corbeille");
+    figures += " (" + win::SizeText(gone.Bytes) + ")";
+    if (left.Files + left.Folders > 0)
+        figures += "\xA0; " + ItemsText(left, "laissé en place", "laissés en place") +
+                   (stopped ? "" : " (en usage, modifié depuis l'aperçu ou gardé)");
     LabelProgression.SetCaption(figures + ".");
-    if (!failure.empty()) throw win::Exception("Le nettoyage s'est arrêté : " + failure);
+    UpdateButtons();
+    if (!failure.empty()) throw win::Exception("Le nettoyage s'est arrêté\xA0: " + failure);
     // The files went all the same; that nothing says so is told once.
     if (!run.JournalError.empty()) win::ShowMessage(run.JournalError);
 }
 
 void TFormApercu::ButtonGarderClick() {
-    if (previewing_) return;
+    if (previewing_ || cleaning_) return;
     std::vector<bool> out(List.Lines.size(), false);
     std::vector<size_t> chosen;
+    size_t files = 0, folders = 0;
     for (int row : ListeApercu.SelectedRows()) {
         if (!rows_.IsLine(row)) continue;
         const size_t i = rows_.Index(row);
-        if (List.Lines[i].Kind != TPreviewKind::Trace) chosen.push_back(i);
+        if (List.Lines[i].Kind == TPreviewKind::Trace) continue;
+        chosen.push_back(i);
+        ++(List.Lines[i].Kind == TPreviewKind::Folder ? folders : files);
     }
     if (chosen.empty()) {
         win::ShowMessage(
@@ -595,15 +722,16 @@ void TFormApercu::ButtonGarderClick() {
             }
             return true;
         },
-        std::string());
+        nullptr);
     if (!saved) return;
     RemoveLines(out);
-    LabelEtape.SetCaption(FilesText(chosen.size()) + (chosen.size() > 1 ? " ajoutés" : " ajouté") +
-                          " à la liste « Toujours garder » : plus aucun nettoyage n'y touchera.");
+    LabelEtape.SetCaption(ItemsText(files, folders, "ajouté", "ajoutés") +
+                          " à la liste «\xA0" "Toujours garder\xA0»\xA0: plus aucun nettoyage n'y "
+                          "touchera.");
 }
 
 void TFormApercu::ButtonEnregistrerClick() {
-    if (previewing_ || !AskSaveFile) return;
+    if (previewing_ || cleaning_ || !AskSaveFile) return;
     std::wstring file = L"apercu.txt";
     if (!AskSaveFile(file) || file.empty()) return;
     // The save dialog's question about replacing a file says nothing of what
@@ -621,8 +749,8 @@ void TFormApercu::ButtonEnregistrerClick() {
 }
 
 void TFormApercu::ButtonFermerClick() {
-    // A preview under way ends: the window shows nothing more.
-    if (previewing_) Run.RequestStop(TStopKind::Walks);
+    // A preview or a cleaning under way ends: the window shows nothing more.
+    if (previewing_ || cleaning_) Run.RequestStop(TStopKind::Walks);
     if (Visible()) RememberSize();
     Hide();
 }
@@ -640,12 +768,12 @@ void TFormApercu::ShowKeepList() {
         LabelGarder.SetCaption(error);
         LabelIgnorees.SetCaption(std::string());
     } else {
-        LabelGarder.SetCaption("Jamais effacés ni déplacés (liste gardée dans " + path + ") :");
+        LabelGarder.SetCaption("Jamais effacés ni déplacés (liste gardée dans " + path + ")\xA0:");
         std::string ignored;
         for (const std::string& line : keep_.Ignored())
-            ignored += (ignored.empty() ? "" : " ; ") + win::Narrow(win::WidenUtf8(line));
+            ignored += (ignored.empty() ? "" : "\xA0; ") + win::Narrow(win::WidenUtf8(line));
         LabelIgnorees.SetCaption(ignored.empty() ? std::string()
-                                                 : "Lignes non comprises, ignorées : " + ignored);
+                                                 : "Lignes non comprises, ignorées\xA0: " + ignored);
         for (const TKeepList::TEntry& e : keep_.Entries()) {
             keepKinds_.push_back(e.Kind == TKeepList::TKind::Folder ? L"Dossier"
                                  : e.Kind == TKeepList::TKind::File ? L"Fichier"
@@ -659,7 +787,7 @@ void TFormApercu::ShowKeepList() {
 }
 
 bool TFormApercu::ChangeKeepList(const std::function<bool(TKeepList&)>& change,
-                                 const std::string& refused) {
+                                 const std::function<std::string()>& refused) {
     // Read anew first: the file may have been edited by hand since it was
     // shown, and a damaged one is never written over.
     const std::string path = KeepListPath();
@@ -671,7 +799,7 @@ bool TFormApercu::ChangeKeepList(const std::function<bool(TKeepList&)>& change,
         return false;
     }
     if (!change(keep)) {
-        if (!refused.empty()) win::ShowMessage(refused);
+        if (refused) win::ShowMessage(refused());
         return false;
     }
     if (!keep.Save(path, &error)) {
@@ -682,33 +810,54 @@ bool TFormApercu::ChangeKeepList(const std::function<bool(TKeepList&)>& change,
     return true;
 }
 
+// The keep-list says only that it refused an entry; what it refuses on an
+// empty list it does not understand, anything else is already on it.
 void TFormApercu::ButtonAjouterDossierClick() {
     std::wstring folder;
     if (!AskFolder || !AskFolder(folder) || folder.empty()) return;
     ChangeKeepList([&](TKeepList& keep) { return keep.AddFolder(folder); },
-                   "Le dossier " + win::Narrow(folder) +
-                       " est déjà dans la liste, ou ce n'est pas un dossier d'un disque (X:\\...).");
+                   [&] {
+                       const std::string named = "Le dossier " + win::Narrow(folder);
+                       if (TKeepList().AddFolder(folder)) return named + " est déjà dans la liste.";
+                       return named + " ne peut pas être gardé\xA0: la liste ne prend que des "
+                                      "dossiers d'un disque de cet ordinateur (X:\\...).";
+                   });
 }
 
 void TFormApercu::ButtonAjouterFichierClick() {
     std::wstring file;
-    if (!AskFile || !AskFile(file) || file.empty()) return;
+    if (!AskFile || !AskFile(DocumentsFolder(), file) || file.empty()) return;
     ChangeKeepList([&](TKeepList& keep) { return keep.AddFile(file); },
-                   "Le fichier " + win::Narrow(file) +
-                       " est déjà dans la liste, ou ce n'est pas un fichier d'un disque (X:\\...).");
+                   [&] {
+                       const std::string named = "Le fichier " + win::Narrow(file);
+                       if (TKeepList().AddFile(file)) return named + " est déjà dans la liste.";
+                       return named + " ne peut pas être gardé\xA0: la liste ne prend que des "
+                                      "fichiers d'un disque de cet ordinateur (X:\\...).";
+                   });
 }
 
 void TFormApercu::ButtonAjouterMotifClick() {
     const std::string pattern = EditMotif.Text();
-    if (pattern.find_first_not_of(" \t") == std::string::npos) {
+    const size_t first = pattern.find_first_not_of(" \t");
+    if (first == std::string::npos) {
         win::ShowMessage("Tapez d'abord un motif de nom de fichier, par exemple *.doc ou "
-                         "important.txt, puis « Ajouter un motif ».");
+                         "important.txt, puis «\xA0" "Ajouter un motif\xA0».");
         return;
     }
     if (ChangeKeepList([&](TKeepList& keep) { return keep.AddPattern(pattern); },
-                       "Le motif « " + pattern +
-                           " » est déjà dans la liste, ou ce n'est pas un nom de fichier : un "
-                           "motif ne contient ni \\, ni /, ni :."))
+                       [&] {
+                           const std::string named =
+                               "Le motif «\xA0" +
+                               pattern.substr(first, pattern.find_last_not_of(" \t") + 1 - first) +
+                               "\xA0»";
+                           if (TKeepList().AddPattern(pattern))
+                               return named + " est déjà dans la liste.";
+                           if (pattern[first] == '#')
+                               return named + " commence par #, qui marque une remarque dans la "
+                                              "liste\xA0: il serait ignoré.";
+                           return named + " n'est pas un nom de fichier\xA0: un motif ne contient "
+                                          "ni \\, ni /, ni\xA0:.";
+                       }))
         EditMotif.SetText(std::string());
 }
 
@@ -734,5 +883,5 @@ void TFormApercu::ButtonRetirerClick() {
             }
             return true;
         },
-        std::string());
+        nullptr);
 }

@@ -3,15 +3,18 @@
 // with two tabs.
 //
 // - "Aperçu" lists what a cleaning run would remove, found by the
-//   program's run in its preview mode (which removes nothing): one line per
-//   file, per temporary subfolder and per step that clears something else,
-//   under the columns "Étape", "Fichier" and "Taille", with a total line for
-//   each step and one for the whole. Each line has a check box, ticked at
-//   first; "Nettoyer la sélection" has the run remove what is ticked and
-//   still as it was listed. The list is virtual: it holds only row numbers
-//   and asks for each cell as it draws it, so a hundred thousand lines fill,
-//   sort and scroll at once. Which rows it shows, in which order, with
-//   which totals, is TPreviewRows (app/PreviewRows.h).
+//   program's run in its preview mode (which removes nothing): under a
+//   heading for each step, one line per file, per temporary subfolder and
+//   per step that clears something else, under the columns "Nom",
+//   "Dossier", "Taille" and "Motif" (the pattern that found a file of the
+//   sweep), with a total line for each step and one for the whole, of the
+//   lines ticked. Each line has a check box, ticked at first; "Nettoyer la
+//   sélection" has the run remove what is ticked and still as it was
+//   listed, its progress shown as it goes, and "Arrêter" ends it. The list
+//   is virtual: it holds only row numbers and asks for each cell as it draws
+//   it, so a hundred thousand lines fill, sort and scroll at once. Which
+//   rows it shows, in which order, with which totals, is TPreviewRows
+//   (app/PreviewRows.h).
 // - "Toujours garder" edits the keep-list (garder.txt beside the options
 //   file): folders, files and patterns that no step ever removes.
 //
@@ -51,7 +54,7 @@ public:
     // The tab "Aperçu".
     win::TLabel LabelEtape;        // the run's step, then what the list shows
     win::TLabel LabelProgression;  // how much was found, what is ticked
-    win::TButton ButtonArreter;    // "Arrêter": ends the preview under way
+    win::TButton ButtonArreter;    // "Arrêter": ends the preview or the cleaning under way
     win::TListView ListeApercu;
     win::TButton ButtonNettoyer;     // "Nettoyer la sélection"
     win::TButton ButtonGarder;       // "Toujours garder"
@@ -63,6 +66,7 @@ public:
     win::TButton ButtonAjouterDossier;  // "Ajouter un dossier..."
     win::TButton ButtonAjouterFichier;  // "Ajouter un fichier..."
     win::TButton ButtonRetirer;         // "Retirer"
+    win::TLabel LabelMotif;             // what EditMotif is for
     win::TEdit EditMotif;
     win::TButton ButtonAjouterMotif;  // "Ajouter un motif"
     // Under both tabs.
@@ -70,9 +74,10 @@ public:
 
     enum { kTabApercu = 0, kTabGarder = 1 };
     enum {
-        kColumnEtape = TPreviewRows::kColumnEtape,
-        kColumnFichier = TPreviewRows::kColumnFichier,
+        kColumnNom = TPreviewRows::kColumnNom,
+        kColumnDossier = TPreviewRows::kColumnDossier,
         kColumnTaille = TPreviewRows::kColumnTaille,
+        kColumnMotif = TPreviewRows::kColumnMotif,
     };
 
     // The run that makes the previews.
@@ -87,10 +92,11 @@ public:
     std::string KeepListPath() const;
 
     // The standard dialogs; tests put their own. Each fills in the path
-    // chosen and answers false when the user cancelled.
+    // chosen and answers false when the user cancelled. AskFile opens in
+    // `folder`: the user's documents.
     std::function<bool(std::wstring& file)> AskSaveFile;
     std::function<bool(std::wstring& folder)> AskFolder;
-    std::function<bool(std::wstring& file)> AskFile;
+    std::function<bool(const std::wstring& folder, std::wstring& file)> AskFile;
 
     // Creation: the remembered size, centred, the first tab.
     void FormCreate() override;
@@ -101,6 +107,8 @@ public:
     // Makes a preview with the run, the list filling as it goes.
     void RunPreview();
     bool Previewing() const { return previewing_; }
+    // Whether "Nettoyer la sélection" is under way.
+    bool Cleaning() const { return cleaning_; }
     // The list and its figures follow the preview at most once in this many
     // milliseconds (the run reports up to thirty times a second, and each
     // showing costs the list a repaint), and at its end.
@@ -108,9 +116,10 @@ public:
     // Shows List anew, in the order chosen, with its totals.
     void ShowList();
 
-    // The order of the list: by step (the run's order, -1), or by one column,
-    // ascending or not. A click on a header sorts by that column, a second
-    // click the other way round.
+    // The order of the list inside each step: the run's (-1), or by one
+    // column, ascending or not. A click on a header sorts by that column, a
+    // second click the other way round, a third goes back to the run's order
+    // (the header then shows no arrow).
     void SortBy(int column, bool ascending);
     void HeaderClick(int column);
     int SortColumn() const { return rows_.SortColumn(); }
@@ -120,8 +129,8 @@ public:
     const TPreviewRows& Rows() const { return rows_; }
     int RowCount() const { return rows_.Count(); }
 
-    // Turns the ticks of rows (totals have none): all ticked when the first
-    // line was not, all cleared otherwise.
+    // Turns the ticks of rows (headings and totals have none): all ticked
+    // when the first line was not, all cleared otherwise. The totals follow.
     void ToggleRows(const std::vector<int>& rows);
 
     // Handlers.
@@ -147,6 +156,7 @@ private:
     void ShowTab(int tab);
     void UpdateButtons();
     void PreviewProgress();
+    void SelectionProgress();
     void StepNamesUpToDate();
     void ShowFigures();
     // The text of a cell, as the list shows it.
@@ -156,7 +166,7 @@ private:
     // Reads the keep-list anew, applies a change and writes it back; false
     // (the user told why) when it could not be read or written.
     bool ChangeKeepList(const std::function<bool(TKeepList&)>& change,
-                        const std::string& refused);
+                        const std::function<std::string()>& refused);
     void RememberSize();
 
     const std::function<void(std::function<void()>)> bindShow_;
@@ -165,6 +175,8 @@ private:
     unsigned long lastFill_ = 0;
     std::wstring cell_;  // the last cell text made for the list
     bool previewing_ = false;
+    bool cleaning_ = false;
+    size_t cleaningLines_ = 0;  // the lines ticked when the cleaning began
 
     TKeepList keep_;
     std::vector<std::wstring> keepKinds_, keepTexts_;

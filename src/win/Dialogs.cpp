@@ -23,6 +23,7 @@ bool AskFileName(HWND owner, const TFileDialogTexts& texts, DWORD flags, bool sa
     ofn.nMaxFile = static_cast<DWORD>(buffer.size());
     ofn.lpstrTitle = texts.Title;
     ofn.lpstrDefExt = texts.DefaultExtension;
+    ofn.lpstrInitialDir = texts.InitialFolder;
     ofn.Flags = flags;
     if (!(save ? ::GetSaveFileNameW(&ofn) : ::GetOpenFileNameW(&ofn))) return false;
     file = buffer.c_str();

@@ -14,6 +14,9 @@ struct TFileDialogTexts {
     const wchar_t* Filter = nullptr;
     // Added to a name typed without an extension; none when null.
     const wchar_t* DefaultExtension = nullptr;
+    // The folder that the dialog shows first when the name offered has
+    // none; the system's choice when null.
+    const wchar_t* InitialFolder = nullptr;
 };
 
 // For both file dialogs, `file` comes in as the name offered (none when

@@ -10,6 +10,10 @@ namespace win {
 
 namespace {
 
+// The space that the list leaves before a cell's text (measured on the
+// list's own drawing).
+constexpr int kSpanTextMargin = 5;
+
 // A hit on the box itself: a row selected whole may answer "on the item"
 // (box, icon and label at once) anywhere along it.
 bool OnBox(UINT flags) {
@@ -316,25 +320,80 @@ bool TListView::CheckBoxPoint(int row, POINT& at) const {
 
 void TListView::FontChanged(HFONT font) {
     TWinControl::FontChanged(font);
+    font_ = font;
     TFontSpec bold = Font();
     bold.Bold = true;
     bold_ = CreateFontOf(bold);
 }
 
 LRESULT TListView::CustomDraw(NMLVCUSTOMDRAW& draw) {
+    const int row = static_cast<int>(draw.nmcd.dwItemSpec);
     switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
-        return OnRowBold ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
-    case CDDS_ITEMPREPAINT:
-        if (OnRowBold && bold_ && OnRowBold(static_cast<int>(draw.nmcd.dwItemSpec))) {
+        return OnRowBold || OnRowSpan ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+    case CDDS_ITEMPREPAINT: {
+        LRESULT result = CDRF_DODEFAULT;
+        if (OnRowBold && bold_ && OnRowBold(row)) {
             // Not a selection of ours to undo: with CDRF_NEWFONT the list
             // takes the font for this row and puts its own back after it.
             ::SelectObject(draw.nmcd.hdc, bold_.get());
-            return CDRF_NEWFONT;
+            result |= CDRF_NEWFONT;
         }
+        if (OnRowSpan && OnRowSpan(row) > 1) result |= CDRF_NOTIFYPOSTPAINT;
+        return result;
+    }
+    case CDDS_ITEMPOSTPAINT:
+        if (OnRowSpan) DrawSpan(draw.nmcd.hdc, row, OnRowSpan(row));
         return CDRF_DODEFAULT;
     }
     return CDRF_DODEFAULT;
+}
+
+void TListView::DrawSpan(HDC dc, int row, int span) {
+    // The list has drawn the row as usual, its first text cut at its
+    // column's edge; that text is drawn again, whole, over the empty
+    // columns that follow. The row's background (selected or not, themed or
+    // not) is taken from where the list left it empty.
+    if (span <= 1 || !OnCellText) return;
+    RECT label = {};
+    label.left = LVIR_LABEL;
+    if (!::SendMessageW(hwnd_, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&label))) return;
+    RECT end = {};
+    end.left = LVIR_BOUNDS;
+    if (span >= columns_) {
+        if (!::SendMessageW(hwnd_, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&end))) return;
+        end.left = end.right;
+    } else {
+        end.top = span;
+        if (!::SendMessageW(hwnd_, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&end))) return;
+    }
+    // A column moved before the first one by the user: nothing to span.
+    if (end.left <= label.right) return;
+    const COLORREF back = ::GetPixel(dc, end.left - 2, (label.top + label.bottom) / 2);
+    if (back == CLR_INVALID) return;
+    const wchar_t* text = OnCellText(row, 0);
+    if (!text) return;
+    // Inside the focus frame, which the list draws along the row's edges.
+    RECT area = {label.left, label.top + 1, end.left - 1, label.bottom - 1};
+    UniqueBrush brush(::CreateSolidBrush(back));
+    ::FillRect(dc, &area, brush.get());
+    const bool selected =
+        (::SendMessageW(hwnd_, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+    const int oldMode = ::SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldColor = ::SetTextColor(
+        dc, ::GetSysColor(selected && ::GetFocus() == hwnd_ ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    {
+        const bool bold = OnRowBold && bold_ && OnRowBold(row);
+        HFONT f = bold ? bold_.get() : font_;
+        if (!f) f = static_cast<HFONT>(::GetCurrentObject(dc, OBJ_FONT));
+        UniqueSelection font = SelectInto(dc, f);
+        RECT textArea = {label.left + kSpanTextMargin, label.top, end.left - kSpanTextMargin,
+                         label.bottom};
+        ::DrawTextW(dc, text, -1, &textArea,
+                    DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | DT_LEFT);
+    }
+    ::SetTextColor(dc, oldColor);
+    ::SetBkMode(dc, oldMode);
 }
 
 void TListView::GetDisplayInfo(NMLVDISPINFOW& info) {

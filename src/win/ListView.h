@@ -49,6 +49,11 @@ public:
 
     // Rows drawn in bold (totals, say).
     std::function<bool(int row)> OnRowBold;
+    // Rows whose first cell's text runs on over the next columns, up to the
+    // column answered (by index; the number of columns for the whole row),
+    // as a heading does; 0 or 1 for a row of cells. Those columns' own
+    // cells must be empty.
+    std::function<int(int row)> OnRowSpan;
 
     // A click on a column's header.
     std::function<void(int column)> OnColumnClick;
@@ -89,11 +94,13 @@ private:
     void ClearFewFirst();
     void GetDisplayInfo(NMLVDISPINFOW& info);
     LRESULT CustomDraw(NMLVCUSTOMDRAW& draw);
+    void DrawSpan(HDC dc, int row, int span);
     void GetDisplayInfoA(NMLVDISPINFOA& info);
     int columns_ = 0;
     bool checkBoxes_ = false;
     std::string narrow_;  // the last text given to a list that asked in ANSI
     UniqueFont bold_;     // the list's font in bold
+    HFONT font_ = nullptr;  // the list's font (its owner's)
     WNDPROC listProc_ = nullptr;  // the system's procedure of the list view
 };
 

@@ -5,9 +5,11 @@
 #include "support/SkinFixture.h"
 #include "support/Steps.h"
 #include "support/TestSupport.h"
+#include "support/UserShellFolder.h"
 #include "support/WindowTest.h"
 #include "win/App.h"
 #include "win/Files.h"
+#include "win/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,40 +28,54 @@ struct Line {
     std::wstring text;  // a path (made a "\\?\" path for files and folders) or what a trace clears
     int64_t size;
     TTraceStep trace = TTraceStep::None;
+    const char* pattern = "";
 };
 
-// What a row of the list shows: its three cells and its box ("x" ticked,
+// What a row of the list shows: its four cells and its box ("x" ticked,
 // "o" cleared, "" none).
 struct Row {
-    std::wstring etape, fichier, taille;
+    std::wstring nom, dossier, taille, motif;
     std::string box;
     bool operator==(const Row& o) const {
-        return etape == o.etape && fichier == o.fichier && taille == o.taille && box == o.box;
+        return nom == o.nom && dossier == o.dossier && taille == o.taille && motif == o.motif &&
+               box == o.box;
     }
 };
 
 std::ostream& operator<<(std::ostream& os, const Row& r) {
-    return os << win::NarrowUtf8(r.etape) << " | " << win::NarrowUtf8(r.fichier) << " | "
-              << win::NarrowUtf8(r.taille) << " | " << r.box;
+    return os << win::NarrowUtf8(r.nom) << " | " << win::NarrowUtf8(r.dossier) << " | "
+              << win::NarrowUtf8(r.taille) << " | " << win::NarrowUtf8(r.motif) << " | " << r.box;
 }
+
+// A heading's row and a total's: bold words in the first column, no box.
+Row Heading(const std::wstring& step) { return {step, L"", L"", L"", ""}; }
+Row Total(const std::wstring& text, const std::wstring& size) { return {text, L"", size, L"", ""}; }
 
 const char* const kCache = kFolderStepTexts[0];  // "Suppression du cache..."
 const char* const kTemp = kFolderStepTexts[4];   // "Suppression des fichiers temporaires"
 
-// A preview of each kind of line: two steps of files (one with a temporary
-// subfolder), three trace steps (a count of values, one entry, a count not
-// known).
+const char* const kSweep = "Recherche des fichiers *.tmp";
+
+// A preview of each kind of line: three steps of files (one with a
+// temporary subfolder, one of the sweep with its pattern), four trace steps
+// (a count of values, one entry, a count not known, a store that holds
+// nothing).
 std::vector<Line> SampleLines() {
     return {
         {kCache, TPreviewKind::File, L"C:\\cache\\b.gif", 4711},
         {kCache, TPreviewKind::File, L"C:\\cache\\a.htm", 35120},
         {kTemp, TPreviewKind::File, L"C:\\temp\\x.tmp", 2048},
         {kTemp, TPreviewKind::Folder, L"C:\\temp\\sub", 3 * 1024 * 1024},
+        // Each "2 ko"; together 3 ko, not 4.
+        {kSweep, TPreviewKind::File, L"C:\\autre\\y.tmp", 1536, TTraceStep::None, "*.tmp"},
+        {kSweep, TPreviewKind::File, L"C:\\autre\\z.tmp", 1536, TTraceStep::None, "*.tmp"},
         {kStepTypedUrls, TPreviewKind::Trace, L"Adresses tapées dans Internet Explorer", 12,
          TTraceStep::TypedUrls},
         {kStepUrlCache, TPreviewKind::Trace, L"Entrées du cache des URL", 1, TTraceStep::UrlCache},
         {kStepHistoryStore, TPreviewKind::Trace, L"Historique des URL", -1,
          TTraceStep::HistoryStore},
+        {kStepFindHistory, TPreviewKind::Trace, L"Recherches de fichiers", 0,
+         TTraceStep::FindHistory},
     };
 }
 
@@ -101,8 +117,8 @@ protected:
             f = win::Widen(answer);
             return true;
         };
-        form->AskFile = [this](std::wstring& f) {
-            asked.push_back("file");
+        form->AskFile = [this](const std::wstring& folder, std::wstring& f) {
+            asked.push_back("file in " + win::Narrow(folder));
             if (answer.empty()) return false;
             f = win::Widen(answer);
             return true;
@@ -120,6 +136,7 @@ protected:
             if (l.kind != TPreviewKind::Trace) line.Path = win::WithLongPrefix(l.text);
             line.Size = l.size;
             line.Trace = l.trace;
+            line.Pattern = l.pattern;
             list.Lines.push_back(line);
         }
         form->ShowList();
@@ -149,15 +166,23 @@ protected:
     std::vector<Row> Rows() const {
         std::vector<Row> rows;
         const int n = static_cast<int>(::SendMessageW(ListHandle(), LVM_GETITEMCOUNT, 0, 0));
-        for (int i = 0; i < n; ++i)
-            rows.push_back({Text(ListHandle(), i, 0), Text(ListHandle(), i, 1),
-                            Text(ListHandle(), i, 2), Box(i)});
+        for (int i = 0; i < n; ++i) rows.push_back(RowAt(i));
         return rows;
     }
-    // The second column of every row: the order of the list at a glance.
+    Row RowAt(int i) const {
+        return {Text(ListHandle(), i, 0), Text(ListHandle(), i, 1), Text(ListHandle(), i, 2),
+                Text(ListHandle(), i, 3), Box(i)};
+    }
+    // Each row's name and folder as one path (a heading's or a total's
+    // words alone): the order of the list at a glance.
     std::vector<std::wstring> Files() const {
         std::vector<std::wstring> v;
-        for (const Row& r : Rows()) v.push_back(r.fichier);
+        for (const Row& r : Rows()) {
+            if (r.dossier.empty())
+                v.push_back(r.nom);
+            else
+                v.push_back(r.dossier + (r.dossier.back() == L'\\' ? L"" : L"\\") + r.nom);
+        }
         return v;
     }
 
@@ -256,7 +281,9 @@ TEST_F(PreviewWindowTest, IsANormalWindowOfTheSystemInFrenchWithTwoTabs) {
         }
         return v;
     };
-    EXPECT_EQ(columns(ListHandle(), 3), (std::vector<std::wstring>{L"Étape", L"Fichier", L"Taille"}));
+    EXPECT_EQ(form->ListeApercu.ColumnCount(), 4);
+    EXPECT_EQ(columns(ListHandle(), 4),
+              (std::vector<std::wstring>{L"Nom", L"Dossier", L"Taille", L"Motif"}));
     EXPECT_EQ(columns(form->ListeGarder.Handle(), 2),
               (std::vector<std::wstring>{L"Genre", L"Élément"}));
     const LONG listStyle = ::GetWindowLongA(ListHandle(), GWL_STYLE);
@@ -277,6 +304,8 @@ TEST_F(PreviewWindowTest, IsANormalWindowOfTheSystemInFrenchWithTwoTabs) {
         {form->ButtonRetirer, "Retirer"},
     };
     for (const auto& b : buttons) EXPECT_EQ(b.button.Caption(), b.caption);
+    // The pattern's box says what it is for.
+    EXPECT_EQ(form->LabelMotif.Caption(), "Motif de nom de fichier\xA0:");
 
     // Nothing to act on before a preview; no stop without one under way.
     EXPECT_FALSE(form->ButtonArreter.Visible());
@@ -339,40 +368,87 @@ TEST_F(PreviewWindowTest, EveryControlOfEachTabFitsTheWindowAtEverySize) {
 
 TEST_F(PreviewWindowTest, ShowsEachLineUnderItsStepWithTotalsPerStepAndForTheWhole) {
     Fill(SampleLines());
+    const std::wstring cache = L"C:\\cache", temp = L"C:\\temp", autre = L"C:\\autre";
     const std::vector<Row> expected = {
-        {L"Suppression du cache Internet Explorer", L"C:\\cache\\b.gif", L"5 ko", "x"},
-        {L"Suppression du cache Internet Explorer", L"C:\\cache\\a.htm", L"34 ko", "x"},
-        {L"Suppression du cache Internet Explorer", L"Total : 2 fichiers", L"39 ko", ""},
-        {L"Suppression des fichiers temporaires", L"C:\\temp\\x.tmp", L"2 ko", "x"},
-        {L"Suppression des fichiers temporaires", L"C:\\temp\\sub", L"3,0 Mo", "x"},
-        {L"Suppression des fichiers temporaires", L"Total : 2 fichiers", L"3,0 Mo", ""},
-        {L"Adresses tapées", L"Adresses tapées dans Internet Explorer", L"12 valeurs", "x"},
-        {L"Cache des URL du système", L"Entrées du cache des URL", L"1 entrée", "x"},
-        {L"Historique des URL du système", L"Historique des URL", L"?", "x"},
-        {L"Toutes les étapes", L"Total : 4 fichiers", L"3,0 Mo", ""},
+        Heading(L"Suppression du cache Internet Explorer"),
+        {L"b.gif", cache, L"5 ko", L"", "x"},
+        {L"a.htm", cache, L"34 ko", L"", "x"},
+        Total(L"Total\u00A0: 2 fichiers cochés", L"39 ko"),
+        Heading(L"Suppression des fichiers temporaires"),
+        {L"x.tmp", temp, L"2 ko", L"", "x"},
+        {L"sub (dossier)", temp, L"3,0 Mo", L"", "x"},
+        Total(L"Total\u00A0: 1 fichier et 1 dossier cochés", L"3,0 Mo"),
+        // The sweep's files with the pattern that found them; their total
+        // is their exact sizes' sum.
+        Heading(L"Recherche des fichiers *.tmp"),
+        {L"y.tmp", autre, L"2 ko", L"*.tmp", "x"},
+        {L"z.tmp", autre, L"2 ko", L"*.tmp", "x"},
+        Total(L"Total\u00A0: 2 fichiers cochés", L"3 ko"),
+        Heading(L"Adresses tapées"),
+        {L"Adresses tapées dans Internet Explorer", L"", L"12 valeurs", L"", "x"},
+        Heading(L"Cache des URL du système"),
+        {L"Entrées du cache des URL", L"", L"1 entrée", L"", "x"},
+        Heading(L"Historique des URL du système"),
+        {L"Historique des URL", L"", L"?", L"", "x"},
+        // The store that holds nothing is not there.
+        Total(L"Total général\u00A0: 5 fichiers et 1 dossier cochés", L"3,0 Mo"),
     };
     EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(form->List.Lines.size(), 9u);
     EXPECT_EQ(form->LabelProgression.Caption(),
-              "En tout 4 fichiers (3,0 Mo), dont 4 fichiers (3,0 Mo) cochés.");
+              "5 fichiers et 1 dossier cochés (3,0 Mo) sur 5 fichiers et 1 dossier trouvés "
+              "(3,0 Mo).");
     EXPECT_TRUE(form->ButtonNettoyer.Enabled());
     EXPECT_TRUE(form->ButtonGarder.Enabled());
     EXPECT_TRUE(form->ButtonEnregistrer.Enabled());
 
+    // The totals are those of the lines ticked.
+    form->ToggleRows({6});  // the folder
+    form->ToggleRows({10});  // z.tmp
+    std::vector<Row> unticked = expected;
+    unticked[6].box = unticked[10].box = "o";
+    unticked[7] = Total(L"Total\u00A0: 1 fichier coché", L"2 ko");
+    unticked[11] = Total(L"Total\u00A0: 1 fichier coché", L"2 ko");
+    unticked[18] = Total(L"Total général\u00A0: 4 fichiers cochés", L"42 ko");
+    EXPECT_EQ(Rows(), unticked);
+    EXPECT_EQ(form->LabelProgression.Caption(),
+              "4 fichiers cochés (42 ko) sur 5 fichiers et 1 dossier trouvés (3,0 Mo).");
+
     // One file alone: singular words, and its total.
     Fill({{kTemp, TPreviewKind::File, L"C:\\temp\\y.tmp", 1}});
     EXPECT_EQ(Rows(), (std::vector<Row>{
-                          {L"Suppression des fichiers temporaires", L"C:\\temp\\y.tmp", L"1 o", "x"},
-                          {L"Suppression des fichiers temporaires", L"Total : 1 fichier", L"1 o", ""},
-                          {L"Toutes les étapes", L"Total : 1 fichier", L"1 o", ""},
+                          Heading(L"Suppression des fichiers temporaires"),
+                          {L"y.tmp", temp, L"1 o", L"", "x"},
+                          Total(L"Total\u00A0: 1 fichier coché", L"1 o"),
+                          Total(L"Total général\u00A0: 1 fichier coché", L"1 o"),
                       }));
-    // Nothing found: no rows, nothing to act on.
-    Fill({});
-    EXPECT_TRUE(Rows().empty());
-    EXPECT_EQ(form->LabelProgression.Caption(), "Rien à effacer.");
-    EXPECT_FALSE(form->ButtonNettoyer.Enabled());
+    EXPECT_EQ(form->LabelProgression.Caption(), "1 fichier coché (1 o) sur 1 fichier trouvé (1 o).");
+
+    // Thousands apart, by a space that never ends a line.
+    std::vector<Line> many(20001, {kTemp, TPreviewKind::File, L"C:\\temp\\f.tmp", 1000});
+    Fill(many);
+    ASSERT_EQ(form->RowCount(), 20004);
+    EXPECT_EQ(RowAt(1), (Row{L"f.tmp", temp, L"1\u00A0000 o", L"", "x"}));
+    EXPECT_EQ(RowAt(20002), Total(L"Total\u00A0: 20\u00A0001 fichiers cochés", L"19,1 Mo"));
+    EXPECT_EQ(form->LabelProgression.Caption(),
+              "20\xA0" "001 fichiers cochés (19,1 Mo) sur 20\xA0" "001 fichiers trouvés (19,1 Mo).");
+
+    // Nothing found, or only a store that holds nothing: no rows, nothing
+    // to act on.
+    for (const std::vector<Line>& none :
+         {std::vector<Line>{},
+          std::vector<Line>{{kStepUrlCache, TPreviewKind::Trace, L"Entrées du cache des URL", 0,
+                             TTraceStep::UrlCache}}}) {
+        Fill(none);
+        EXPECT_TRUE(Rows().empty());
+        EXPECT_TRUE(form->List.Lines.empty());
+        EXPECT_EQ(form->LabelProgression.Caption(), "Rien à effacer.");
+        EXPECT_FALSE(form->ButtonNettoyer.Enabled());
+        EXPECT_FALSE(form->ButtonEnregistrer.Enabled());
+    }
 }
 
-TEST_F(PreviewWindowTest, AClickOnAHeaderSortsByItsColumnAndASecondTheOtherWay) {
+TEST_F(PreviewWindowTest, AClickOnAHeaderSortsInsideEachStepASecondTheOtherWayAThirdNot) {
     Fill(SampleLines());
     form->Show();
     HWND header = reinterpret_cast<HWND>(::SendMessageW(ListHandle(), LVM_GETHEADER, 0, 0));
@@ -385,58 +461,102 @@ TEST_F(PreviewWindowTest, AClickOnAHeaderSortsByItsColumnAndASecondTheOtherWay) 
         ::SendMessageW(header, WM_LBUTTONUP, 0, at);
         win::Application().ProcessMessages();
     };
-    const std::wstring typed = L"Adresses tapées dans Internet Explorer",
-                       cache = L"Entrées du cache des URL", history = L"Historique des URL",
-                       two = L"Total : 2 fichiers", four = L"Total : 4 fichiers";
+    const std::wstring a = L"C:\\cache\\a.htm", b = L"C:\\cache\\b.gif", x = L"C:\\temp\\x.tmp",
+                       sub = L"C:\\temp\\sub (dossier)", y = L"C:\\autre\\y.tmp",
+                       z = L"C:\\autre\\z.tmp";
+    // The rows with the lines of the three steps of files in the order
+    // given; the headings, the totals and the trace steps stay where they
+    // are.
+    auto rows = [&](const std::wstring& c1, const std::wstring& c2, const std::wstring& t1,
+                    const std::wstring& t2, const std::wstring& s1, const std::wstring& s2) {
+        return std::vector<std::wstring>{
+            L"Suppression du cache Internet Explorer", c1, c2, L"Total\u00A0: 2 fichiers cochés",
+            L"Suppression des fichiers temporaires", t1, t2,
+            L"Total\u00A0: 1 fichier et 1 dossier cochés", L"Recherche des fichiers *.tmp", s1, s2,
+            L"Total\u00A0: 2 fichiers cochés", L"Adresses tapées",
+            L"Adresses tapées dans Internet Explorer", L"Cache des URL du système",
+            L"Entrées du cache des URL", L"Historique des URL du système", L"Historique des URL",
+            L"Total général\u00A0: 5 fichiers et 1 dossier cochés"};
+    };
+    const auto found = rows(b, a, x, sub, y, z);
+    EXPECT_EQ(Files(), found);
     struct {
-        int column;
+        int click;
+        int column;  // -1: the run's order
         bool ascending;
         std::vector<std::wstring> files;
     } cases[] = {
-        // Every line in one order whatever its step; the totals after them.
-        {TFormApercu::kColumnFichier, true,
-         {typed, L"C:\\cache\\a.htm", L"C:\\cache\\b.gif", L"C:\\temp\\sub", L"C:\\temp\\x.tmp",
-          cache, history, two, two, four}},
-        {TFormApercu::kColumnFichier, false,
-         {history, cache, L"C:\\temp\\x.tmp", L"C:\\temp\\sub", L"C:\\cache\\b.gif",
-          L"C:\\cache\\a.htm", typed, two, two, four}},
-        // The trace lines free no room: they come with the smallest.
-        {TFormApercu::kColumnTaille, true,
-         {typed, cache, history, L"C:\\temp\\x.tmp", L"C:\\cache\\b.gif", L"C:\\cache\\a.htm",
-          L"C:\\temp\\sub", two, two, four}},
-        {TFormApercu::kColumnTaille, false,
-         {L"C:\\temp\\sub", L"C:\\cache\\a.htm", L"C:\\cache\\b.gif", L"C:\\temp\\x.tmp", typed,
-          cache, history, two, two, four}},
-        // By step: the steps by name, each with its lines and its total.
-        {TFormApercu::kColumnEtape, true,
-         {typed, cache, history, L"C:\\temp\\x.tmp", L"C:\\temp\\sub", two, L"C:\\cache\\b.gif",
-          L"C:\\cache\\a.htm", two, four}},
-        {TFormApercu::kColumnEtape, false,
-         {L"C:\\cache\\b.gif", L"C:\\cache\\a.htm", two, L"C:\\temp\\x.tmp", L"C:\\temp\\sub", two,
-          history, cache, typed, four}},
-        // Back to the first column: ascending again.
-        {TFormApercu::kColumnFichier, true,
-         {typed, L"C:\\cache\\a.htm", L"C:\\cache\\b.gif", L"C:\\temp\\sub", L"C:\\temp\\x.tmp",
-          cache, history, two, two, four}},
+        {TFormApercu::kColumnNom, TFormApercu::kColumnNom, true, rows(a, b, sub, x, y, z)},
+        {TFormApercu::kColumnNom, TFormApercu::kColumnNom, false, rows(b, a, x, sub, z, y)},
+        // The third click: back to the order found, no arrow.
+        {TFormApercu::kColumnNom, -1, true, found},
+        // Two files as large keep their order found.
+        {TFormApercu::kColumnTaille, TFormApercu::kColumnTaille, true, rows(b, a, x, sub, y, z)},
+        {TFormApercu::kColumnTaille, TFormApercu::kColumnTaille, false, rows(a, b, sub, x, y, z)},
+        // Another column starts ascending; one folder: by name.
+        {TFormApercu::kColumnDossier, TFormApercu::kColumnDossier, true, rows(a, b, sub, x, y, z)},
+        {TFormApercu::kColumnMotif, TFormApercu::kColumnMotif, true, found},
+        {TFormApercu::kColumnMotif, TFormApercu::kColumnMotif, false, found},
+        {TFormApercu::kColumnMotif, -1, true, found},
     };
+    int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE("column " + std::to_string(c.column) + (c.ascending ? " up" : " down"));
-        click(c.column);
+        SCOPED_TRACE("click " + std::to_string(++n));
+        click(c.click);
         EXPECT_EQ(form->SortColumn(), c.column);
         EXPECT_EQ(form->SortAscending(), c.ascending);
         EXPECT_EQ(Files(), c.files);
-        // The arrow of the header says which way.
-        HDITEMW item = {};
-        item.mask = HDI_FORMAT;
-        ::SendMessageW(header, HDM_GETITEMW, c.column, reinterpret_cast<LPARAM>(&item));
-        EXPECT_EQ(item.fmt & (HDF_SORTUP | HDF_SORTDOWN), c.ascending ? HDF_SORTUP : HDF_SORTDOWN);
+        // The arrow of the header says which way, on its column only.
+        for (int column = 0; column < 4; ++column) {
+            HDITEMW item = {};
+            item.mask = HDI_FORMAT;
+            ::SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item));
+            EXPECT_EQ(item.fmt & (HDF_SORTUP | HDF_SORTDOWN),
+                      column != c.column ? 0 : c.ascending ? HDF_SORTUP : HDF_SORTDOWN)
+                << "column " << column;
+        }
     }
     // The ticks belong to the lines, not to the rows: they follow a sort.
-    form->ToggleRows({1});  // C:\cache\a.htm
+    form->ToggleRows({2});  // C:\cache\a.htm
     form->SortBy(TFormApercu::kColumnTaille, false);
-    EXPECT_EQ(Rows()[1], (Row{L"Suppression du cache Internet Explorer", L"C:\\cache\\a.htm",
-                              L"34 ko", "o"}));
-    EXPECT_EQ(Box(0), "x");
+    EXPECT_EQ(Rows()[1], (Row{L"a.htm", L"C:\\cache", L"34 ko", L"", "o"}));
+    EXPECT_EQ(Box(2), "x");
+}
+
+TEST_F(PreviewWindowTest, AHeadingsOrATotalsWordsRunOnOverTheEmptyColumns) {
+    Fill(SampleLines());
+    form->Show();
+    form->SetBounds(0, 0, 780, 540);
+    ::UpdateWindow(ListHandle());
+    win::Application().ProcessMessages();
+    // The dark pixels of the row's part under a column, as the list drew
+    // it on the screen.
+    auto ink = [&](int row, int column) {
+        RECT r = {};
+        r.top = column;
+        r.left = LVIR_BOUNDS;
+        if (!::SendMessageW(ListHandle(), LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&r)))
+            return -1;
+        HDC screen = ::GetDC(ListHandle());
+        int dark = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const COLORREF c = ::GetPixel(screen, x, y);
+                if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 300) ++dark;
+            }
+        ::ReleaseDC(ListHandle(), screen);
+        return dark;
+    };
+    // "Suppression du cache Internet Explorer" and "Total général : 5
+    // fichiers et 1 dossier cochés", in bold, are wider than their column.
+    ASSERT_EQ(Files()[0], L"Suppression du cache Internet Explorer");
+    EXPECT_GT(ink(0, TFormApercu::kColumnDossier), 20);
+    EXPECT_GT(ink(18, TFormApercu::kColumnDossier), 20);
+    // A total's size keeps its own column; a heading has none.
+    EXPECT_GT(ink(18, TFormApercu::kColumnTaille), 20);
+    EXPECT_EQ(ink(0, TFormApercu::kColumnTaille), 0);
+    // A line's own cells are as they were: "x.tmp" fits its column.
+    EXPECT_GT(ink(5, TFormApercu::kColumnNom), 0);
 }
 
 TEST_F(PreviewWindowTest, SpaceOrAClickOnABoxTurnsTheTicks) {
@@ -444,32 +564,36 @@ TEST_F(PreviewWindowTest, SpaceOrAClickOnABoxTurnsTheTicks) {
     form->Show();
     ::SetForegroundWindow(form->Handle());
     ::SetFocus(ListHandle());
+    // Rows 0, 4, 8, 12, 14 and 16 are headings; 3, 7, 11 and 18 totals.
 
     // Space turns the selected lines: cleared when the focused one was
     // ticked, ticked when it was not; a total has no box and is left out.
-    Select({0, 2, 3});
+    Select({1, 3, 5});
     Key(ListHandle(), VK_SPACE);
     // The selection stays as it was.
-    EXPECT_EQ(form->ListeApercu.SelectedRows(), (std::vector<int>{0, 2, 3}));
-    EXPECT_EQ(Box(0), "o");
-    EXPECT_EQ(Box(2), "");
-    EXPECT_EQ(Box(3), "o");
-    EXPECT_EQ(Box(1), "x");
-    EXPECT_EQ(form->LabelProgression.Caption(),
-              "En tout 4 fichiers (3,0 Mo), dont 2 fichiers (3,0 Mo) cochés.");
-    Select({1, 0});
-    Key(ListHandle(), VK_SPACE);  // the focused C:\cache\a.htm is ticked: both cleared
-    EXPECT_EQ(Box(0), "o");
+    EXPECT_EQ(form->ListeApercu.SelectedRows(), (std::vector<int>{1, 3, 5}));
     EXPECT_EQ(Box(1), "o");
-    Select({0, 3, 6});
+    EXPECT_EQ(Box(3), "");
+    EXPECT_EQ(Box(5), "o");
+    EXPECT_EQ(Box(2), "x");
+    EXPECT_EQ(form->LabelProgression.Caption(),
+              "3 fichiers et 1 dossier cochés (3,0 Mo) sur 5 fichiers et 1 dossier trouvés "
+              "(3,0 Mo).");
+    Select({2, 1});
+    Key(ListHandle(), VK_SPACE);  // the focused C:\cache\a.htm is ticked: both cleared
+    EXPECT_EQ(Box(1), "o");
+    EXPECT_EQ(Box(2), "o");
+    Select({1, 6, 13});
     Key(ListHandle(), VK_SPACE);  // the focused one cleared: all ticked, the trace line too
-    EXPECT_EQ(Box(0), "x");
-    EXPECT_EQ(Box(3), "x");
+    EXPECT_EQ(Box(1), "x");
     EXPECT_EQ(Box(6), "x");
-    EXPECT_TRUE(form->List.Lines[4].Checked);
-    Select({2});
-    Key(ListHandle(), VK_SPACE);
-    EXPECT_EQ(Box(2), "");
+    EXPECT_EQ(Box(13), "x");
+    EXPECT_TRUE(form->List.Lines[6].Checked);
+    for (int row : {0, 3}) {
+        Select({row});
+        Key(ListHandle(), VK_SPACE);
+        EXPECT_EQ(Box(row), "");
+    }
 
     // Ctrl+A selects every row. The focus is on a total: the first line,
     // ticked, decides; Space clears every line, then ticks them again.
@@ -484,34 +608,40 @@ TEST_F(PreviewWindowTest, SpaceOrAClickOnABoxTurnsTheTicks) {
     Key(ListHandle(), VK_SPACE);
     for (const TPreviewLine& line : form->List.Lines) EXPECT_FALSE(line.Checked);
     EXPECT_EQ(form->LabelProgression.Caption(),
-              "En tout 4 fichiers (3,0 Mo), dont 0 fichier (0 o) coché.");
+              "0 fichier coché (0 o) sur 5 fichiers et 1 dossier trouvés (3,0 Mo).");
+    EXPECT_EQ(RowAt(18), Total(L"Total général\u00A0: 0 fichier coché", L"0 o"));
     Key(ListHandle(), VK_SPACE);
     for (const TPreviewLine& line : form->List.Lines) EXPECT_TRUE(line.Checked);
 
     // A click of the mouse on a box turns it; on the row's text it does not.
     POINT box = {};
-    ASSERT_TRUE(form->ListeApercu.CheckBoxPoint(4, box));
+    ASSERT_TRUE(form->ListeApercu.CheckBoxPoint(6, box));
     POINT text = {ChildRect(ListHandle()).right - ChildRect(ListHandle()).left - 60, box.y};
     ::ClientToScreen(ListHandle(), &box);
     ::ClientToScreen(ListHandle(), &text);
     ASSERT_TRUE(test::RealMouse("mousemove " + std::to_string(box.x) + " " +
                                 std::to_string(box.y) + " sleep 0.2 click 1 sleep 0.6"));
-    EXPECT_EQ(Box(4), "o");
+    EXPECT_EQ(Box(6), "o");
     EXPECT_FALSE(form->List.Lines[3].Checked);  // C:\temp\sub
     ASSERT_TRUE(test::RealMouse("mousemove " + std::to_string(text.x) + " " +
                                 std::to_string(text.y) + " sleep 0.2 click 1 sleep 0.6"));
-    EXPECT_EQ(Box(4), "o");
+    EXPECT_EQ(Box(6), "o");
     ASSERT_TRUE(test::RealMouse("mousemove " + std::to_string(box.x) + " " +
                                 std::to_string(box.y) + " sleep 0.6 click 1 sleep 0.6"));
-    EXPECT_EQ(Box(4), "x");
-    // A total has no box: a click where it would be turns nothing.
-    ASSERT_TRUE(form->ListeApercu.CheckBoxPoint(5, box));
-    ::ClientToScreen(ListHandle(), &box);
-    ASSERT_TRUE(test::RealMouse("mousemove " + std::to_string(box.x) + " " +
-                                std::to_string(box.y) + " sleep 0.6 click 1 sleep 0.6"));
-    EXPECT_EQ(Box(5), "");
-    EXPECT_EQ(Box(4), "x");
-    EXPECT_EQ(Box(3), "x");
+    EXPECT_EQ(Box(6), "x");
+    // A total or a heading has no box: a click where it would be turns
+    // nothing.
+    for (int row : {7, 8}) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(form->ListeApercu.CheckBoxPoint(row, box));
+        ::ClientToScreen(ListHandle(), &box);
+        ASSERT_TRUE(test::RealMouse("mousemove " + std::to_string(box.x) + " " +
+                                    std::to_string(box.y) + " sleep 0.6 click 1 sleep 0.6"));
+        EXPECT_EQ(Box(row), "");
+    }
+    EXPECT_EQ(Box(6), "x");
+    EXPECT_EQ(Box(9), "x");
+    EXPECT_EQ(Box(5), "x");
 }
 
 TEST_F(PreviewWindowTest, EnregistrerLaListeWritesTheListAsUtf8ThroughTheSaveDialog) {
@@ -537,6 +667,8 @@ TEST_F(PreviewWindowTest, EnregistrerLaListeWritesTheListAsUtf8ThroughTheSaveDia
               std::string::npos);
     EXPECT_NE(saved.find("\r\noui\tHistorique des URL du syst\xC3\xA8me\tHistorique des URL\t\r\n"),
               std::string::npos);  // a count not known: empty
+    // A store that holds nothing is no line of the list.
+    EXPECT_EQ(saved.find("Recherches de fichiers"), std::string::npos);
     EXPECT_NE(saved.find("Adresses tap\xC3\xA9" "es\tAdresses tap\xC3\xA9" "es dans Internet "
                          "Explorer\t12\r\n"),
               std::string::npos);
@@ -618,14 +750,20 @@ TEST_F(PreviewWindowTest, TheKeepListTabAddsAndRemovesFoldersFilesAndPatterns) {
     test::WriteAll(dir / "garder.txt", "# mes exclusions\r\n*.doc\r\n::pas compris\r\n");
     test::MakeFolder(dir / "photos");
     test::MakeFile(dir / "notes.txt", 10);
+    // "Ajouter un fichier..." opens in the user's documents, wherever the
+    // user put them.
+    test::MakeFolder(dir / "docs");
+    test::UserShellFolder documents("Personal");
+    documents.PointAt(dir / "docs");
     form->Show();
     form->Onglets.SetTabIndex(TFormApercu::kTabGarder);
     EXPECT_TRUE(form->ListeGarder.Visible());
     EXPECT_FALSE(form->ListeApercu.Visible());
     EXPECT_EQ(KeepRows(), std::vector<std::wstring>{L"Motif *.doc"});
     EXPECT_EQ(form->LabelGarder.Caption(),
-              "Jamais effacés ni déplacés (liste gardée dans " + (dir / "garder.txt") + ") :");
-    EXPECT_EQ(form->LabelIgnorees.Caption(), "Lignes non comprises, ignorées : ::pas compris");
+              "Jamais effacés ni déplacés (liste gardée dans " + (dir / "garder.txt") + ")\xA0:");
+    EXPECT_EQ(form->LabelIgnorees.Caption(), "Lignes non comprises, ignorées\xA0: ::pas compris");
+    EXPECT_TRUE(form->LabelMotif.Visible());
 
     answer = dir / "photos";
     Press(form->ButtonAjouterDossier);
@@ -634,7 +772,7 @@ TEST_F(PreviewWindowTest, TheKeepListTabAddsAndRemovesFoldersFilesAndPatterns) {
     form->EditMotif.SetText("  important.txt ");
     Press(form->ButtonAjouterMotif);
     EXPECT_EQ(form->EditMotif.Text(), "");
-    EXPECT_EQ(asked, (std::vector<std::string>{"folder", "file"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"folder", "file in " + (dir / "docs")}));
     EXPECT_TRUE(Boxes().empty());
     const std::vector<std::string> all = {"motif *.doc", "dossier " + (dir / "photos") + "\\",
                                           "fichier " + (dir / "notes.txt"), "motif important.txt"};
@@ -647,27 +785,49 @@ TEST_F(PreviewWindowTest, TheKeepListTabAddsAndRemovesFoldersFilesAndPatterns) {
     EXPECT_EQ(text.rfind("# mes exclusions\r\n", 0), 0u) << text;
     EXPECT_NE(text.find("::pas compris\r\n"), std::string::npos) << text;
 
-    // Refused, each with its reason; the file is left as it was.
-    struct {
+    // Refused, each with the reason that applies; the file is left as it
+    // was.
+    const std::string photos = dir / "photos", notes = dir / "notes.txt";
+    const struct {
         const char* what;
         std::function<void()> act;
-        const char* says;
+        std::string says;
     } refused[] = {
-        {"the same folder", [&] { answer = dir / "photos"; Press(form->ButtonAjouterDossier); },
-         "est déjà dans la liste"},
-        {"a pattern with a folder", [&] { form->EditMotif.SetText("a\\*.doc"); Press(form->ButtonAjouterMotif); },
-         "un motif ne contient ni \\, ni /, ni :"},
+        {"the same folder", [&] { answer = photos; Press(form->ButtonAjouterDossier); },
+         "Le dossier " + photos + " est déjà dans la liste."},
+        {"a folder of no disk",
+         [&] { answer = "\\\\serveur\\partage\\photos"; Press(form->ButtonAjouterDossier); },
+         "Le dossier \\\\serveur\\partage\\photos ne peut pas être gardé\xA0: la liste ne prend "
+         "que des dossiers d'un disque de cet ordinateur (X:\\...)."},
+        {"the same file", [&] { answer = notes; Press(form->ButtonAjouterFichier); },
+         "Le fichier " + notes + " est déjà dans la liste."},
+        {"a file of no disk",
+         [&] { answer = "\\\\serveur\\partage\\notes.txt"; Press(form->ButtonAjouterFichier); },
+         "Le fichier \\\\serveur\\partage\\notes.txt ne peut pas être gardé\xA0: la liste ne "
+         "prend que des fichiers d'un disque de cet ordinateur (X:\\...)."},
+        {"the same pattern, in capitals",
+         [&] { form->EditMotif.SetText(" *.DOC "); Press(form->ButtonAjouterMotif); },
+         "Le motif «\xA0*.DOC\xA0» est déjà dans la liste."},
+        {"a pattern with a folder",
+         [&] { form->EditMotif.SetText("a\\*.doc"); Press(form->ButtonAjouterMotif); },
+         "Le motif «\xA0" "a\\*.doc\xA0» n'est pas un nom de fichier\xA0: un motif ne contient "
+         "ni \\, ni /, ni\xA0:."},
+        {"a pattern that reads as a remark",
+         [&] { form->EditMotif.SetText("#brouillon"); Press(form->ButtonAjouterMotif); },
+         "Le motif «\xA0#brouillon\xA0» commence par #, qui marque une remarque dans la "
+         "liste\xA0: il serait ignoré."},
         {"no pattern", [&] { form->EditMotif.SetText("  "); Press(form->ButtonAjouterMotif); },
-         "Tapez d'abord un motif"},
-        {"nothing to remove", [&] { form->ListeGarder.ClearSelection(); Press(form->ButtonRetirer); },
-         "Choisissez d'abord"},
+         "Tapez d'abord un motif de nom de fichier, par exemple *.doc ou important.txt, puis "
+         "«\xA0" "Ajouter un motif\xA0»."},
+        {"nothing to remove",
+         [&] { form->ListeGarder.ClearSelection(); Press(form->ButtonRetirer); },
+         "Choisissez d'abord dans la liste ce qu'il faut retirer."},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.what);
         test::ShownBoxes().clear();
         r.act();
-        ASSERT_EQ(Boxes().size(), 1u);
-        EXPECT_NE(Boxes()[0].find(r.says), std::string::npos) << Boxes()[0];
+        EXPECT_EQ(Boxes(), std::vector<std::string>{r.says});
         EXPECT_EQ(test::ReadAll(dir / "garder.txt"), text);
     }
     // A cancelled dialog does nothing.
@@ -729,8 +889,10 @@ TEST_F(PreviewWindowTest, ToujoursGarderPutsTheSelectedFilesOnTheKeepListAndOutO
         {kTemp, TPreviewKind::Folder, temp + L"sub", 0},
         {kStepTypedUrls, TPreviewKind::Trace, L"Adresses tapées", 3, TTraceStep::TypedUrls},
     });
+    // Rows: the heading, a.tmp, b.tmp, sub, the step's total, the values'
+    // heading, their line, the total of the whole.
     // Nothing selected, or only lines that cannot be kept: said, nothing done.
-    for (std::initializer_list<int> rows : {std::initializer_list<int>{}, {3, 4, 5}}) {
+    for (std::initializer_list<int> rows : {std::initializer_list<int>{}, {4, 5, 6, 7, 0}}) {
         test::ShownBoxes().clear();
         Select(rows);
         Press(form->ButtonGarder);
@@ -739,19 +901,21 @@ TEST_F(PreviewWindowTest, ToujoursGarderPutsTheSelectedFilesOnTheKeepListAndOutO
         EXPECT_EQ(Kept(), std::vector<std::string>{"motif *.doc"});
     }
 
-    // A file, the folder, the trace line and a total: the file and the
-    // folder are kept from now on and leave the list.
+    // A file, the folder, the trace line, a heading and a total: the file
+    // and the folder are kept from now on and leave the list.
     test::ShownBoxes().clear();
-    Select({0, 2, 3, 4, 5});
+    Select({1, 3, 4, 6, 0});
     Press(form->ButtonGarder);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(Kept(), (std::vector<std::string>{"motif *.doc", "fichier " + (dir / "temp\\a.tmp"),
                                                 "dossier " + (dir / "temp\\sub") + "\\"}));
-    EXPECT_EQ(Files(), (std::vector<std::wstring>{temp + L"b.tmp", L"Total : 1 fichier",
-                                                  L"Adresses tapées", L"Total : 1 fichier"}));
+    EXPECT_EQ(Files(), (std::vector<std::wstring>{
+                           L"Suppression des fichiers temporaires", temp + L"b.tmp",
+                           L"Total\u00A0: 1 fichier coché", L"Adresses tapées", L"Adresses tapées",
+                           L"Total général\u00A0: 1 fichier coché"}));
     EXPECT_EQ(form->LabelEtape.Caption(),
-              "2 fichiers ajoutés à la liste « Toujours garder » : plus aucun nettoyage n'y "
-              "touchera.");
+              "1 fichier et 1 dossier ajoutés à la liste «\xA0Toujours garder\xA0»\xA0: plus aucun "
+              "nettoyage n'y touchera.");
     // What the run will read keeps them.
     TKeepList keep;
     ASSERT_TRUE(keep.Load(dir / "garder.txt"));
@@ -822,7 +986,10 @@ TEST_F(PreviewWindowTest, TheTraysAperçuShowsTheWindowAndMakesAPreviewThatConfi
     EXPECT_FALSE(form->ButtonArreter.Visible());
     // The previous list went; the preview's is shown, whole.
     EXPECT_EQ(form->RowCount(), static_cast<int>(Rows().size()));
-    EXPECT_EQ(form->LabelEtape.Caption(), "Aperçu terminé : voici ce qu'un nettoyage effacerait.");
+    EXPECT_EQ(form->LabelEtape.Caption(), form->RowCount() == 0
+                                              ? "Aperçu terminé\xA0: rien à effacer."
+                                              : "Aperçu terminé\xA0: voici ce qu'un nettoyage "
+                                                "effacerait.");
 }
 
 // With no options saved, there is nothing to preview: the user is told to
@@ -905,43 +1072,45 @@ TEST_F(PreviewRunTest, TheListFillsAsThePreviewGoesAndNothingIsRemoved) {
     EXPECT_TRUE(seen[0].previewing);
     EXPECT_TRUE(seen[0].stop);
     EXPECT_FALSE(seen[0].clean);
-    EXPECT_EQ(seen[0].rows, 4);
+    EXPECT_EQ(seen[0].rows, 6);  // two headings, four files
     EXPECT_EQ(seen[0].progress, "4 fichiers trouvés (6 ko)");
 
     EXPECT_TRUE(AllThere());
     EXPECT_FALSE(form->Previewing());
     EXPECT_FALSE(form->ButtonArreter.Visible());
     EXPECT_TRUE(form->ButtonNettoyer.Enabled());
-    EXPECT_EQ(form->LabelEtape.Caption(), "Aperçu terminé : voici ce qu'un nettoyage effacerait.");
-    EXPECT_EQ(form->LabelProgression.Caption(),
-              "En tout 4 fichiers (6 ko), dont 4 fichiers (6 ko) cochés.");
+    EXPECT_EQ(form->LabelEtape.Caption(), "Aperçu terminé\xA0: voici ce qu'un nettoyage effacerait.");
+    EXPECT_EQ(form->LabelProgression.Caption(), "4 fichiers cochés (6 ko) sur 4 fichiers trouvés (6 ko).");
     std::vector<std::wstring> files = Files();
-    std::sort(files.begin(), files.begin() + 3);
+    std::sort(files.begin() + 1, files.begin() + 4);
     EXPECT_EQ(files, (std::vector<std::wstring>{
-                         win::Widen(dir / "junk\\a.txt"), win::Widen(dir / "junk\\b.txt"),
-                         win::Widen(dir / "junk\\c.txt"), L"Total : 3 fichiers",
-                         win::Widen(dir / "sweep\\x.tmp"), L"Total : 1 fichier",
-                         L"Total : 4 fichiers"}));
-    EXPECT_EQ(Rows()[4].etape, L"Recherche des fichiers *.tmp");
+                         L"Suppression des fichiers temporaires", win::Widen(dir / "junk\\a.txt"),
+                         win::Widen(dir / "junk\\b.txt"), win::Widen(dir / "junk\\c.txt"),
+                         L"Total\u00A0: 3 fichiers cochés", L"Recherche des fichiers *.tmp",
+                         win::Widen(dir / "sweep\\x.tmp"), L"Total\u00A0: 1 fichier coché",
+                         L"Total général\u00A0: 4 fichiers cochés"}));
+    // The sweep's file with the pattern that found it.
+    EXPECT_EQ(Rows()[6], (Row{L"x.tmp", win::Widen(dir / "sweep"), L"3 ko", L"*.tmp", "x"}));
 
     // A second "Aperçu..." makes a new preview: what is new is on it.
     test::MakeFile(dir / "sweep\\y.tmp", 10);
     main->Apercu1Click();
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_GE(RowOf("sweep\\y.tmp"), 0);
-    EXPECT_EQ(form->RowCount(), 8);
+    EXPECT_EQ(form->RowCount(), 10);
 }
 
 TEST_F(PreviewRunTest, NettoyerLaSelectionRemovesWhatIsTickedAndStillTheSameAndNothingElse) {
     main->Apercu1Click();
-    ASSERT_EQ(form->RowCount(), 7);
+    ASSERT_EQ(form->RowCount(), 9);
     // The first line unticked; the second file changes after the preview.
     // (Which of the temporary folder's files the walk found first is the
     // system's affair.)
     const std::vector<Row> before = Rows();
-    form->ToggleRows({0});
-    const std::string unticked = win::Narrow(before[0].fichier);
-    const std::string changed = win::Narrow(before[1].fichier);
+    const std::vector<std::wstring> paths = Files();
+    form->ToggleRows({1});
+    const std::string unticked = win::Narrow(paths[1]);
+    const std::string changed = win::Narrow(paths[2]);
     std::string gone;
     for (const char* f : {"junk\\a.txt", "junk\\b.txt", "junk\\c.txt"})
         if (dir / f != unticked && dir / f != changed) gone = dir / f;
@@ -956,28 +1125,29 @@ TEST_F(PreviewRunTest, NettoyerLaSelectionRemovesWhatIsTickedAndStillTheSameAndN
     EXPECT_TRUE(test::Exists(dir / "sweep\\keep.txt"));
 
     // What is gone left the list; what stays is there as it was.
-    const std::wstring temp = L"Suppression des fichiers temporaires";
+    // The total is the ticked file's, as listed.
+    Row left = before[2];
     EXPECT_EQ(Rows(), (std::vector<Row>{
-                          {temp, before[0].fichier, before[0].taille, "o"},
-                          {temp, before[1].fichier, before[1].taille, "x"},
-                          {temp, L"Total : 2 fichiers", Rows()[2].taille, ""},
-                          {L"Toutes les étapes", L"Total : 2 fichiers", Rows()[2].taille, ""},
+                          Heading(L"Suppression des fichiers temporaires"),
+                          {before[1].nom, before[1].dossier, before[1].taille, L"", "o"},
+                          left,
+                          Total(L"Total\u00A0: 1 fichier coché", left.taille),
+                          Total(L"Total général\u00A0: 1 fichier coché", left.taille),
                       }));
     EXPECT_EQ(form->LabelEtape.Caption(), "Sélection nettoyée.");
     const int64_t goneBytes = 3072 + (gone == dir / "junk\\a.txt" ? 2048 : gone == dir / "junk\\b.txt" ? 1024 : 500);
     EXPECT_EQ(form->LabelProgression.Caption(),
-              "2 fichiers (" + PreviewSizeText(goneBytes) +
-                  ") effacés, 1 fichier laissé en place (en usage, modifié depuis "
-                  "l'aperçu ou gardé).");
+              "2 fichiers effacés (" + win::SizeText(goneBytes) +
+                  ")\xA0; 1 fichier laissé en place (en usage, modifié depuis l'aperçu ou gardé).");
     // Written down like any run.
     const std::string journal = test::ReadAll(dir / "balayo.log");
     EXPECT_NE(journal.find(win::NarrowUtf8(win::Widen(gone))), std::string::npos);
     EXPECT_EQ(journal.find(win::NarrowUtf8(win::Widen(unticked))), std::string::npos);
 
     // Nothing ticked: said, nothing done.
-    form->ToggleRows({1});
+    form->ToggleRows({2});
     Press(form->ButtonNettoyer);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"Aucune ligne n'est cochée : il n'y a rien à nettoyer."});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Aucune ligne n'est cochée\xA0: il n'y a rien à nettoyer."});
     EXPECT_TRUE(test::Exists(unticked));
     EXPECT_TRUE(test::Exists(changed));
 }
@@ -1015,7 +1185,7 @@ TEST_F(PreviewRunTest, ArreterOrFermerEndsThePreviewAndAnotherAperçuMeanwhileSt
         // The walk ended there: the sweep never came.
         EXPECT_EQ(RowOf("sweep\\x.tmp"), -1);
         EXPECT_GE(form->RowCount(), 3);
-        EXPECT_EQ(form->LabelEtape.Caption(), "Aperçu arrêté : la liste est incomplète.");
+        EXPECT_EQ(form->LabelEtape.Caption(), "Aperçu arrêté\xA0: la liste est incomplète.");
         EXPECT_TRUE(AllThere());
     }
 }
@@ -1026,7 +1196,7 @@ TEST_F(PreviewRunTest, ADamagedKeepListStopsThePreviewAndAnUnwritableJournalIsTo
     test::WriteAll(dir / "garder.txt", "\xFF\xFE");
     win::Guarded([&] { main->Apercu1Click(); });
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].rfind("L'aperçu s'est arrêté : La liste des fichiers à garder " +
+    EXPECT_EQ(Boxes()[0].rfind("L'aperçu s'est arrêté\xA0: La liste des fichiers à garder " +
                                    (dir / "garder.txt"),
                                0),
               0u)
@@ -1062,7 +1232,7 @@ TEST_F(PreviewRunTest, AperçuDuringACleaningRunShowsTheWindowAndStartsNothing) 
     EXPECT_FALSE(previewing);
     EXPECT_EQ(form->RowCount(), 0);
     EXPECT_EQ(form->LabelEtape.Caption(),
-              "Un nettoyage est en cours : l'aperçu pourra se faire ensuite.");
+              "Un nettoyage est en cours\xA0: l'aperçu pourra se faire ensuite.");
     // The run went on and cleaned.
     EXPECT_FALSE(test::Exists(dir / "junk\\a.txt"));
 }
@@ -1094,4 +1264,133 @@ TEST_F(PreviewRunTest, APreviewLeavesTheMainWindowAsTheLastRunLeftIt) {
     test::MakeFile(dir / "junk\\d.txt", 100000);
     main->Apercu1Click();
     EXPECT_EQ(labels(), afterRun);
+}
+
+TEST_F(PreviewRunTest, AFileReachedByTwoStepsAndUntickedInTheWindowStays) {
+    // The sweep walks through the temporary folder too: its file ending in
+    // .tmp is reached by both steps.
+    main->CleaningRun.SweepRoot = dir.Path();
+    test::MakeFile(dir / "junk\\twice.tmp", 20);
+    main->Apercu1Click();
+    const std::vector<std::wstring> files = Files();
+    ASSERT_EQ(std::count(files.begin(), files.end(), win::Widen(dir / "junk\\twice.tmp")), 1);
+    const int row = RowOf("junk\\twice.tmp");
+    // Listed under the first step that reached it.
+    EXPECT_EQ(files[0], L"Suppression des fichiers temporaires");
+    EXPECT_LT(row, std::find(files.begin(), files.end(), L"Recherche des fichiers *.tmp") - files.begin());
+
+    // Unticked as the user does it: the row chosen, then Space.
+    form->Show();
+    ::SetForegroundWindow(form->Handle());
+    ::SetFocus(ListHandle());
+    Select({row});
+    Key(ListHandle(), VK_SPACE);
+    ASSERT_EQ(Box(row), "o");
+    Press(form->ButtonNettoyer);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(test::Exists(dir / "junk\\twice.tmp"));
+    for (const char* f : {"junk\\a.txt", "junk\\b.txt", "junk\\c.txt", "sweep\\x.tmp"})
+        EXPECT_FALSE(test::Exists(dir / f)) << f;
+    // It is still on the list, still unticked; nothing else is.
+    EXPECT_EQ(Files(), (std::vector<std::wstring>{L"Suppression des fichiers temporaires",
+                                                  win::Widen(dir / "junk\\twice.tmp"),
+                                                  L"Total\u00A0: 0 fichier coché",
+                                                  L"Total général\u00A0: 0 fichier coché"}));
+    EXPECT_EQ(Box(1), "o");
+}
+
+TEST_F(PreviewRunTest, NettoyerLaSelectionShowsItsProgressAndArreterLeavesTheRest) {
+    constexpr int kMore = 300, kStopAt = 100;
+    for (int i = 0; i < kMore; ++i) test::MakeFile(dir / ("junk\\f" + std::to_string(i) + ".txt"), 10);
+    main->Apercu1Click();
+    const int lines = kMore + 4;
+    ASSERT_EQ(form->RowCount(), lines + 5);
+
+    // While it goes: its figures, the stop, nothing else to press; at the
+    // hundredth file removed, "Arrêter".
+    TCleaningRun& run = main->CleaningRun;
+    auto pump = run.ScruteDossier1.ProcessMessages;
+    std::vector<std::string> progress;
+    bool pressed = false, busy = true;
+    run.ScruteDossier1.ProcessMessages = [&] {
+        pump();
+        progress.push_back(form->LabelProgression.Caption());
+        busy = busy && form->Cleaning() && form->ButtonArreter.Visible() &&
+               !form->ButtonNettoyer.Enabled() && !form->ButtonEnregistrer.Enabled();
+        // The ticks are what the run works from: they stay as they are.
+        form->ToggleRows({1, 2, 3});
+        if (!pressed && run.FileCount >= kStopAt) {
+            pressed = true;
+            Press(form->ButtonArreter);
+        }
+    };
+    Press(form->ButtonNettoyer);
+    run.ScruteDossier1.ProcessMessages = pump;
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(form->Cleaning());
+    EXPECT_TRUE(Boxes().empty());
+    // The count done, as it went, out of the lines ticked.
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), "0 fichier effacé (0 o) sur 304 lignes cochées");
+    EXPECT_NE(std::find_if(progress.begin(), progress.end(),
+                           [](const std::string& p) {
+                               return p.rfind("50 fichiers effacés (", 0) == 0 &&
+                                      p.find(") sur 304 lignes cochées") == p.size() - 24;
+                           }),
+              progress.end());
+
+    // It stopped there: what it removed left the list, the rest is there,
+    // on the disk and on the list, still ticked.
+    EXPECT_EQ(run.FileCount, kStopAt);
+    int there = 0;
+    for (const std::wstring& f : Files()) {
+        if (f.rfind(win::Widen(dir.Path()), 0) != 0) continue;
+        EXPECT_TRUE(test::Exists(win::Narrow(f))) << win::Narrow(f);
+        ++there;
+    }
+    EXPECT_EQ(there, lines - kStopAt);
+    EXPECT_TRUE(test::Exists(dir / "sweep\\x.tmp"));
+    for (int row = 0; row < form->RowCount(); ++row) {
+        if (form->Rows().IsLine(row)) {
+            EXPECT_EQ(Box(row), "x") << row;
+        }
+    }
+    EXPECT_EQ(form->LabelEtape.Caption(),
+              "Nettoyage arrêté\xA0: le reste de la sélection est toujours sur la liste.");
+    EXPECT_EQ(form->LabelProgression.Caption(),
+              "100 fichiers effacés (" + win::SizeText(run.TotalSize) + ")\xA0; 204 fichiers "
+              "laissés en place.");
+    EXPECT_TRUE(form->ButtonNettoyer.Enabled());
+    EXPECT_FALSE(form->ButtonArreter.Visible());
+
+    // A second time, to its end: the rest goes.
+    Press(form->ButtonNettoyer);
+    EXPECT_EQ(form->RowCount(), 0);
+    EXPECT_FALSE(test::Exists(dir / "sweep\\x.tmp"));
+    EXPECT_EQ(form->LabelEtape.Caption(), "Sélection nettoyée.");
+}
+
+TEST_F(PreviewRunTest, AStepThatClearsValuesLeavesTheListOnlyWhenTheCleaningWentToItsEnd) {
+    // A file that changed since (it stays), then a trace step's line.
+    test::MakeFile(dir / "junk\\d.txt", 10);
+    for (bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "to its end");
+        Fill({
+            {kTemp, TPreviewKind::File, win::Widen(dir / "junk\\d.txt"), 10},
+            {kStepTypedUrls, TPreviewKind::Trace, L"Adresses tapées", 3},
+        });
+        TCleaningRun& run = main->CleaningRun;
+        auto pump = run.ScruteDossier1.ProcessMessages;
+        run.ScruteDossier1.ProcessMessages = [&] {
+            pump();
+            if (stop) Press(form->ButtonArreter);
+        };
+        Press(form->ButtonNettoyer);
+        run.ScruteDossier1.ProcessMessages = pump;
+        EXPECT_TRUE(test::Exists(dir / "junk\\d.txt"));
+        const std::vector<std::wstring> files = Files();
+        // Its heading and its line.
+        EXPECT_EQ(std::count(files.begin(), files.end(), L"Adresses tapées"), stop ? 2 : 0);
+    }
 }

@@ -9,7 +9,7 @@
 # under a display of its own, with real input through xdotool.
 #
 # The fixture's first step, the Internet Explorer cache, holds only the file
-# to keep: it is the list's first line. The temporary folder holds the two
+# to keep: it is the list's first line, under the step's heading. The temporary folder holds the two
 # files to remove. No pattern is set, so no walk of the whole drive.
 set -euo pipefail
 # shellcheck source=lib.sh
@@ -82,9 +82,9 @@ for f in cache/garde.txt temp/a.txt temp/b.txt; do
 done
 
 # Focus on the list (the window gives it the focus when it opens): Home
-# selects the first line, Space unticks it; Tab goes on to "Nettoyer la
-# sélection", which Space presses.
-xdotool key Home sleep 0.3 key space sleep 0.5
+# selects the first row, the step's heading, Down the first line, Space
+# unticks it; Tab goes on to "Nettoyer la sélection", which Space presses.
+xdotool key Home sleep 0.3 key Down sleep 0.3 key space sleep 0.5
 shot unticked
 xdotool key Tab sleep 0.3 key space
 sleep 3

@@ -172,3 +172,26 @@ TEST_F(DialogsTest, AFolderDialogCancelledLeavesTheFolderAsItWas) {
     EXPECT_FALSE(answers.Unanswered);
     EXPECT_EQ(answers.Titles.size(), 1u);
 }
+
+TEST_F(DialogsTest, OpenShowsTheFolderAskedForFirst) {
+    test::MakeFile(dir / "documents\\lettre.doc", 10);
+    test::MakeFile(dir / "ailleurs\\lettre.doc", 10);
+    const std::string here = CurrentFolder();
+    // A name alone, taken as the user would type it: it is the initial
+    // folder's file that is chosen.
+    for (const char* folder : {"documents", "ailleurs"}) {
+        SCOPED_TRACE(folder);
+        const std::wstring initial = win::Widen(dir / folder);
+        win::TFileDialogTexts texts;
+        texts.Title = L"Fichier à toujours garder";
+        texts.Filter = L"Tous les fichiers (*.*)\0*.*\0";
+        texts.InitialFolder = initial.c_str();
+        std::wstring file = L"lettre.doc";
+        Answers answers({IDOK});
+        EXPECT_TRUE(win::AskOpenFileName(nullptr, texts, file));
+        EXPECT_TRUE(win::EqualNoCase(file, win::Widen(dir / (std::string(folder) + "\\lettre.doc"))))
+            << win::Narrow(file);
+        EXPECT_FALSE(answers.Unanswered);
+        EXPECT_EQ(CurrentFolder(), here);
+    }
+}
