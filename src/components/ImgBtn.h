@@ -4,6 +4,12 @@
 // pointer is over it, and PicDown while the left button is held down on it
 // with the pointer over it. Commands are bound to OnMouseDown, so they run on
 // the press, not on the release.
+//
+// Given a tab stop (SetTabStop, with its caption, "&" before the letter that
+// Alt presses it with: the skin's picture shows the word, not the underline),
+// the keyboard reaches it too: Space, Enter or that letter press it as the
+// left button does (OnMouseDown, then OnMouseUp, with the button message and
+// the button's centre), and it shows PicDown while its command runs.
 #include "win/Controls.h"
 
 #include <functional>
@@ -58,6 +64,8 @@ public:
     TOnMouseEvent OnMouseUp;
 
     const TImgBtnState& State() const { return FState; }
+
+    void KeyPress() override;
 
 protected:
     void CMMouseEnter(win::TWMMouse& msg) override;
