@@ -81,6 +81,7 @@ void TImgBtn::KeyPress() {
     m.XPos = static_cast<int16_t>(Width() / 2);
     m.YPos = static_cast<int16_t>(Height() / 2);
     if (OnMouseDown) OnMouseDown(m);
+    if (OnClick) OnClick(*this);
     // Back to what the pointer shows.
     Display(FState.MouseOver ? (FState.Pressed ? TImgBtnShow::PicDown : TImgBtnShow::PicUp)
                              : TImgBtnShow::Pic);

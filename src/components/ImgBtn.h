@@ -8,8 +8,9 @@
 // Given a tab stop (SetTabStop, with its caption, "&" before the letter that
 // Alt presses it with: the skin's picture shows the word, not the underline),
 // the keyboard reaches it too: Space, Enter or that letter press it as the
-// left button does (OnMouseDown, then OnMouseUp, with the button message and
-// the button's centre), and it shows PicDown while its command runs.
+// left button does (OnMouseDown, OnClick, then OnMouseUp, with the button
+// messages and the button's centre), without taking the mouse, and it shows
+// PicDown while its command runs.
 #include "win/Controls.h"
 
 #include <functional>

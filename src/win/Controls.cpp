@@ -423,7 +423,7 @@ void TPopupMenu::Popup(int x, int y) {
     // Lets the menu's owner see a message, so that a menu opened from the
     // notification area closes on the next click elsewhere.
     ::PostMessageA(owner, WM_NULL, 0, 0);
-    if (chosen >= 1 && chosen <= Items.size() && Items[chosen - 1].Enabled) {
+    if (chosen >= 1 && chosen <= Items.size()) {
         std::function<void()> handler = Items[chosen - 1].OnClick;
         if (handler) handler();
     }

@@ -242,10 +242,6 @@ void TForm::RestoreFocus() {
     if (usable(target)) FocusControl(target);
 }
 
-bool TForm::FocusShown() const {
-    return !(::SendMessageA(Handle(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
-}
-
 bool TForm::DialogKey(WPARAM key, LPARAM keyData) {
     // A key held down repeats: a command runs once.
     const bool repeat = (keyData & 0x40000000) != 0;
@@ -263,8 +259,6 @@ bool TForm::DialogKey(WPARAM key, LPARAM keyData) {
                 }
         }
         if (!turned) SelectNext(backward);
-        // The keyboard is in use: the focus shows from now on.
-        ::SendMessageA(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
         return true;
     }
     case VK_RETURN:
@@ -420,7 +414,7 @@ void TForm::PaintTo(HDC dc, const RECT& area) {
         ::IntersectClipRect(dc, b.left, b.top, b.right, b.bottom);
         ::OffsetViewportOrgEx(dc, b.left, b.top, nullptr);
         c->Paint(dc);
-        if (c->Focused() && FocusShown()) c->PaintFocus(dc);
+        if (c->Focused()) c->PaintFocus(dc);
     }
 }
 
@@ -521,10 +515,6 @@ LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // As a dialog box: the focus goes on to a control.
         RestoreFocus();
         return 0;
-    case WM_UPDATEUISTATE:
-        // The focus marks that the form draws itself come or go.
-        ::InvalidateRect(Handle(), nullptr, FALSE);
-        break;
     }
     return DefaultHandler(msg, wp, lp);
 }

@@ -121,9 +121,6 @@ public:
     // A control that had the focus is going (hidden or disabled): the focus
     // goes on to the next control that takes it, not out of the window.
     void FocusLeaving(HWND control);
-    // The window shows which control has the focus (the system may hide it
-    // until the keyboard is used).
-    bool FocusShown() const;
 
     // Handles a key as CM_DIALOGKEY brings it; true when it was the window's.
     virtual bool DialogKey(WPARAM key, LPARAM keyData);

@@ -686,6 +686,15 @@ TEST_F(ConfigWindowTest, TheKeyboardGoesRoundInScreenOrderEnterIsOkAndEscCloses)
     }
     EXPECT_TRUE(w.Visible());
 
+    // With the skins' list open, Enter and Esc are the list's: Esc closes it,
+    // and the window stays.
+    ::SetFocus(w.ComboBox1.Handle());
+    ::SendMessageA(w.ComboBox1.Handle(), CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(::SendMessageA(w.ComboBox1.Handle(), CB_GETDROPPEDSTATE, 0, 0));
+    test::PressKey(VK_ESCAPE);
+    EXPECT_FALSE(::SendMessageA(w.ComboBox1.Handle(), CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_TRUE(w.Visible());
+
     // Enter on "Fermer", Alt+F and Esc close it, and nothing more.
     test::ShownBoxes().clear();
     struct {

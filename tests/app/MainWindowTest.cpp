@@ -563,6 +563,13 @@ TEST_F(MainWindowTest, TheKeyboardReachesEveryButtonInScreenOrderAndPressesIt) {
         {"Alt+N", quit, [] { test::PressAlt('n'); }, {"run"}},
         {"Alt+O", quit, [] { test::PressAlt('o'); }, {"options"}},
         {"N alone", options, [] { test::PressKey('N'); }, {}},
+        // A key held down repeats: the command runs once, at the first.
+        {"Enter repeated", start,
+         [] {
+             ::PostMessageA(::GetFocus(), WM_KEYDOWN, VK_RETURN, 0x40000001);
+             win::Application().ProcessMessages();
+         },
+         {}},
         {"Alt+A", start, [] { test::PressAlt('a'); }, {}},
     };
     for (const auto& c : cases) {

@@ -269,6 +269,16 @@ TEST_F(OptionsWindowTest, TabMovesTheFocusInScreenOrderThroughThePictureButtonsT
     EXPECT_TRUE(Shown().empty());  // passing by CheckBox7 does not tick it
     EXPECT_TRUE(o.Visible());
 
+    // Tab into the edit box selects its text, to be typed over.
+    o.EditEffacer.SetText("*.wbk;*.dmp");
+    ::SetFocus(o.CheckBox17.Handle());
+    test::PressKey(VK_TAB);
+    DWORD from = 1, to = 0;
+    ::SendMessageA(o.EditEffacer.Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                   reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, 11u);
+
     // A box that is hidden (or disabled) while it has the focus hands it on.
     ::SetFocus(o.CheckBox17.Handle());
     o.CheckBox17.SetEnabled(false);
