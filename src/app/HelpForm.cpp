@@ -24,6 +24,10 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
+void ShowHelpAt(THelpPart part) {
+    win::Application().HelpCommand(HELP_CONTEXT, part);
+}
+
 THelpForm::THelpForm(std::string programFolder)
     : TForm(win::CenteredStart(win::ScreenWidth(), kWidth),
             win::CenteredStart(win::ScreenHeight(), kHeight), kWidth, kHeight),
@@ -41,6 +45,15 @@ THelpForm::THelpForm(std::string programFolder)
         if (b == win::TMouseButton::Left) Close();
     };
     Texte.SetFont(FontOf("Tahoma", -13, false));
+
+    // The keyboard: the cross is the window's close button, first in screen
+    // order; Enter and Esc close, F1 shows how the keyboard works.
+    Croix.SetTabStop("&Fermer");
+    SetTabOrder({Croix.StandIn(), Texte.Handle()});
+    SetActiveControl(Texte.Handle());
+    OnEnterKey = [this] { Close(); };
+    OnEscapeKey = [this] { Close(); };
+    OnHelpKey = [this] { Help(HELP_CONTEXT, kHelpKeyboard); };
 
     OpenHelpFile = [this](const std::string& file, UINT command, ULONG_PTR data) {
         return ::WinHelpA(win::Application().Handle, file.c_str(), command, data) != FALSE;
@@ -77,7 +90,34 @@ bool THelpForm::Help(UINT command, ULONG_PTR data) {
     TakeSkinColours();
     Show();
     ::SetFocus(Texte.Handle());
+    const size_t at = command == HELP_CONTEXT ? PartStart(data) : std::string::npos;
+    Texte.ShowAt(at == std::string::npos ? 0 : at);
     return true;
+}
+
+const char* THelpForm::PartHeading(ULONG_PTR part) {
+    static const struct {
+        ULONG_PTR part;
+        const char* heading;
+    } kParts[] = {
+        {kHelpMainWindow, "LES BOUTONS DE LA FENÊTRE"},
+        {kHelpTrayMenu, "L'ICÔNE PRÈS DE L'HORLOGE"},
+        {kHelpPreview, "L'APERÇU"},
+        {kHelpOptions, "CE QUE CHAQUE OPTION EFFACE"},
+        {kHelpAdvanced, "LES OPTIONS AVANCÉES"},
+        {kHelpKeyboard, "LE CLAVIER"},
+    };
+    for (const auto& p : kParts)
+        if (p.part == part) return p.heading;
+    return nullptr;
+}
+
+size_t THelpForm::PartStart(ULONG_PTR part) const {
+    const char* heading = PartHeading(part);
+    if (!heading) return std::string::npos;
+    // A heading is a line of its own: it follows a line's end.
+    const size_t at = Texte.Text().find(std::string("\n") + heading);
+    return at == std::string::npos ? at : at + 1;
 }
 
 void THelpForm::TakeSkinColours() {
@@ -93,14 +133,6 @@ void THelpForm::TakeSkinColours() {
     f.Color = text;
     Texte.SetFont(f);
     Texte.SetColor(back);
-}
-
-LRESULT THelpForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == win::CM_DIALOGKEY && wp == VK_ESCAPE) {
-        Close();
-        return 1;
-    }
-    return TForm::HandleMessage(msg, wp, lp);
 }
 
 std::string THelpForm::Guide(const std::string& programFolder) {
@@ -123,9 +155,12 @@ std::string THelpForm::Guide(const std::string& programFolder) {
         "fichiers supprimés et l'espace libéré (en ko).\n"
         "\n"
         "L'ICÔNE PRÈS DE L'HORLOGE\n"
-        "Un clic l'affiche ; un clic droit ouvre son menu : Afficher Balayo, "
-        "Options..., Cacher Balayo, Aperçu..., Nettoyer (sans repasser par les "
-        "options), Journal..., Options avancées... et Quitter.\n"
+        "Un clic ou un double clic l'affiche ; un clic droit ouvre son menu : "
+        "Afficher Balayo (en gras : ce que fait le double clic) ou Cacher Balayo, "
+        "selon que la fenêtre est cachée ou affichée (l'autre est grisé), puis "
+        "Aperçu..., Nettoyer (sans repasser par les options), Journal..., "
+        "Options..., Options avancées... et Quitter. La lettre soulignée de "
+        "chacun le choisit au clavier.\n"
         "\n"
         "L'APERÇU (menu de l'icône)\n"
         "Aperçu... montre, sans rien effacer, ce qu'un nettoyage effacerait, "
@@ -178,6 +213,21 @@ std::string THelpForm::Guide(const std::string& programFolder) {
         "Choisissez l'action puis OK ; Fermer ferme la fenêtre. La liste du bas "
         "montre l'apparence en usage et la change aussitôt ; le choix est gardé "
         "pour les fois suivantes.\n"
+        "\n"
+        "LE CLAVIER\n"
+        "Dans chaque fenêtre, Tab et Maj+Tab passent d'un bouton ou d'une case à "
+        "l'autre, dans l'ordre où ils se présentent ; le bouton choisi est "
+        "entouré de pointillés, et Espace ou Entrée l'actionne. Ailleurs, Entrée "
+        "fait l'action principale de la fenêtre (Nettoyer dans la fenêtre de "
+        "Balayo, Valider dans les options, OK dans les options avancées, "
+        "Nettoyer la sélection dans l'aperçu) et Échap la ferme (Échap cache la "
+        "fenêtre de Balayo, qui reste près de l'horloge). F1 ouvre cette aide à "
+        "la partie qui parle de la fenêtre.\n"
+        "Alt avec une lettre actionne un bouton : la lettre soulignée de son nom "
+        "ou, sur les boutons dessinés, la première lettre du mot : Alt+N "
+        "Nettoyer, Alt+O Options, Alt+A Arrêter, Alt+Q Quitter dans la fenêtre "
+        "de Balayo ; Alt+V Valider et Alt+A Annuler dans les options. Dans "
+        "l'aperçu, Ctrl+Tab passe d'un onglet à l'autre.\n"
         "\n"
         "OÙ SONT LES RÉGLAGES\n"
         "Les options sont dans le fichier " + programFolder + "options.ini, "

@@ -13,6 +13,20 @@
 #include <functional>
 #include <string>
 
+// The parts of the guide that a window's F1 opens it at: the context numbers
+// of its help requests (HELP_CONTEXT).
+enum THelpPart : ULONG_PTR {
+    kHelpMainWindow = 1,
+    kHelpTrayMenu,
+    kHelpPreview,
+    kHelpOptions,
+    kHelpAdvanced,
+    kHelpKeyboard,
+};
+
+// F1 in a window: the application's help request for that part of the guide.
+void ShowHelpAt(THelpPart part);
+
 class THelpForm : public win::TForm {
 public:
     // programFolder: where a help file without a folder is looked for, and
@@ -33,8 +47,12 @@ public:
     // Centres and shapes the window and fills in the guide.
     void FormCreate() override;
     // A help request: the help file when it is there, otherwise this window,
-    // in the colours of the skin in use.
+    // in the colours of the skin in use, at the top of the guide or, for
+    // HELP_CONTEXT, at the part that `data` names (THelpPart).
     bool Help(UINT command, ULONG_PTR data);
+    // Where a part begins in the guide as the window shows it (its heading),
+    // or std::string::npos.
+    size_t PartStart(ULONG_PTR part) const;
     // Where the help system would look for `helpFile`: the name itself when
     // it has a folder, otherwise the same name beside the program.
     std::string HelpFilePath(const std::string& helpFile) const;
@@ -44,7 +62,6 @@ public:
 
     // The guide, for a program in `programFolder`.
     static std::string Guide(const std::string& programFolder);
-
-protected:
-    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    // The heading that begins a part of the guide; nullptr for no part.
+    static const char* PartHeading(ULONG_PTR part);
 };

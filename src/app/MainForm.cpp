@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/CommandLine.h"
+#include "app/HelpForm.h"
 #include "win/App.h"
 #include "win/Errors.h"
 #include "win/Files.h"
@@ -108,21 +109,41 @@ TForm1::TForm1(std::string programFolder)
     ImgBtn4.OnMouseDown = [this](win::TWMMouse& m) { ImgBtn4MouseDown(m); };
     ImgBtn5.OnMouseDown = [this](win::TWMMouse& m) { ImgBtn5MouseDown(m); };
 
+    // The keyboard. The buttons in screen order (the cross and "?" above,
+    // then the row of three), the start button first to have the focus;
+    // their letters are those of the words that the skin draws on them.
+    ImgBtn4.SetTabStop("&Quitter");
+    ImgBtn5.SetTabStop("Aide");
+    ImgBtn1.SetTabStop("&Nettoyer");
+    ImgBtn2.SetTabStop("&Options");
+    ImgBtn3.SetTabStop("&Arrêter");
+    SetActiveControl(ImgBtn1.StandIn());
+    OnEnterKey = [this] { ImgBtn1.KeyPress(); };
+    OnEscapeKey = [this] { Cacher1Click(); };
+    OnHelpKey = [] { ShowHelpAt(kHelpMainWindow); };
+
     // The program's own icon, from its resources (a test program has none).
     TrayIcon1.SetIcon(::LoadIconA(::GetModuleHandleA(nullptr), "MAINICON"));
     TrayIcon1.SetToolTip("Balayo 2001");
     TrayIcon1.OnClick = [this](TTrayIcon*) { Afficherlafiche1Click(); };
+    // The double click does the menu's default item.
+    TrayIcon1.OnDblClick = [this](TTrayIcon*) { Afficherlafiche1Click(); };
     TrayIcon1.PopupMenu = &PopupMenu1;
     PopupMenu1.Items = {
-        {"Afficher Balayo", [this] { Afficherlafiche1Click(); }},
-        {"Options...", [this] { Ouvrirlesoptions1Click(); }},
-        {"Cacher Balayo", [this] { Cacher1Click(); }},
-        {"Aperçu...", [this] { Apercu1Click(); }},
-        {"Nettoyer", [this] { Executer1Click(); }},
-        {"Journal...", [this] { Journal1Click(); }},
-        {"Options avancées...", [this] { ConfigurerClick(); }},
-        {"Quitter", [this] { Quitter2Click(); }},
+        {"&Afficher Balayo", [this] { Afficherlafiche1Click(); }},
+        {"&Cacher Balayo", [this] { Cacher1Click(); }},
+        {"-", nullptr},
+        {"A&perçu...", [this] { Apercu1Click(); }},
+        {"&Nettoyer", [this] { Executer1Click(); }},
+        {"&Journal...", [this] { Journal1Click(); }},
+        {"-", nullptr},
+        {"&Options...", [this] { Ouvrirlesoptions1Click(); }},
+        {"Options a&vancées...", [this] { ConfigurerClick(); }},
+        {"-", nullptr},
+        {"&Quitter", [this] { Quitter2Click(); }},
     };
+    PopupMenu1.Items[0].Default = true;
+    PopupMenu1.OnPopup = [this] { TrayMenuFollowsTheWindow(); };
 
     OpenTextFile = OpenWithTextProgram;
 
@@ -209,6 +230,15 @@ void TForm1::FormShow() {
         SetLeft(left);
     }
     TrayIcon1.SetActive(true);
+}
+
+void TForm1::TrayMenuFollowsTheWindow() {
+    // Both stay in their places; the one that would change nothing is greyed.
+    // "Afficher Balayo" stays the default, in bold, as the double click still
+    // does it: on a window already shown it brings it to the front.
+    const bool shown = Visible();
+    PopupMenu1.Items[0].Enabled = !shown;
+    PopupMenu1.Items[1].Enabled = shown;
 }
 
 void TForm1::Afficherlafiche1Click() {
@@ -313,6 +343,7 @@ void TForm1::Quit() {
 }
 
 void TForm1::ImgBtn5MouseDown(win::TWMMouse&) {
+    // The whole help, from its start; F1 opens it at this window's part.
     win::Application().HelpFile = ProgramFolder + "balayo.hlp";
     win::Application().HelpCommand(HELP_CONTENTS, 0);
 }

@@ -40,7 +40,9 @@ public:
     TCleaningRun CleaningRun;
 
     // The icon in the notification area and its menu. The icon is active
-    // from the first showing on, except during a start-up run.
+    // from the first showing on, except during a start-up run. A click or a
+    // double click shows the window; the menu's default item (in bold) says
+    // so.
     TTrayIcon TrayIcon1;
     win::TPopupMenu PopupMenu1;
 
@@ -111,6 +113,10 @@ public:
 
     // The main window's pictures, in the skin's loading order.
     TSkinTargets MainPictures();
+
+    // The tray menu, as it opens: "Afficher Balayo" greyed while the window
+    // is shown, "Cacher Balayo" while it is hidden.
+    void TrayMenuFollowsTheWindow();
 
 protected:
     void DoShow() override;

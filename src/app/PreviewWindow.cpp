@@ -1,5 +1,6 @@
 #include "app/PreviewWindow.h"
 
+#include "app/HelpForm.h"
 #include "app/SavedList.h"
 #include "win/App.h"
 #include "win/Dialogs.h"
@@ -105,21 +106,21 @@ TFormApercu::TFormApercu(TPreviewWindowLinks links)
       Onglets(*this, kMargin, kMargin, kWidth - 2 * kMargin, 24),
       LabelEtape(*this, 0, 0, 10, kLabelHeight),
       LabelProgression(*this, 0, 0, 10, kLabelHeight),
-      ButtonArreter(*this, 0, 0, 90, kButtonHeight, "Arrêter"),
+      ButtonArreter(*this, 0, 0, 90, kButtonHeight, "&Arrêter"),
       ListeApercu(*this, 0, 0, 100, 100),
-      ButtonNettoyer(*this, 0, 0, 160, kButtonHeight, "Nettoyer la sélection"),
-      ButtonGarder(*this, 0, 0, 130, kButtonHeight, "Toujours garder"),
-      ButtonEnregistrer(*this, 0, 0, 150, kButtonHeight, "Enregistrer la liste..."),
+      ButtonNettoyer(*this, 0, 0, 160, kButtonHeight, "&Nettoyer la sélection"),
+      ButtonGarder(*this, 0, 0, 130, kButtonHeight, "&Toujours garder"),
+      ButtonEnregistrer(*this, 0, 0, 150, kButtonHeight, "&Enregistrer la liste..."),
       LabelGarder(*this, 0, 0, 10, kLabelHeight),
       LabelIgnorees(*this, 0, 0, 10, kLabelHeight),
       ListeGarder(*this, 0, 0, 100, 100),
-      ButtonAjouterDossier(*this, 0, 0, kSideWidth, kButtonHeight, "Ajouter un dossier..."),
-      ButtonAjouterFichier(*this, 0, 0, kSideWidth, kButtonHeight, "Ajouter un fichier..."),
-      ButtonRetirer(*this, 0, 0, kSideWidth, kButtonHeight, "Retirer"),
+      ButtonAjouterDossier(*this, 0, 0, kSideWidth, kButtonHeight, "Ajouter un &dossier..."),
+      ButtonAjouterFichier(*this, 0, 0, kSideWidth, kButtonHeight, "Ajouter un f&ichier..."),
+      ButtonRetirer(*this, 0, 0, kSideWidth, kButtonHeight, "&Retirer"),
       LabelMotif(*this, 0, 0, kMotifLabelWidth, kLabelHeight, "Motif de nom de fichier\xA0:"),
       EditMotif(*this, 0, 0, 200, 23),
-      ButtonAjouterMotif(*this, 0, 0, 130, kButtonHeight, "Ajouter un motif"),
-      ButtonFermer(*this, 0, 0, 90, kButtonHeight, "Fermer"),
+      ButtonAjouterMotif(*this, 0, 0, 130, kButtonHeight, "Ajouter un &motif"),
+      ButtonFermer(*this, 0, 0, 90, kButtonHeight, "&Fermer"),
       Run(links.Run),
       bindShow_(std::move(links.BindShow)) {
     if (!FormApercu) FormApercu = this;
@@ -145,8 +146,8 @@ TFormApercu::TFormApercu(TPreviewWindowLinks links)
         l->SetFont(font);
     }
 
-    Onglets.AddTab(L"Aperçu");
-    Onglets.AddTab(L"Toujours garder");
+    Onglets.AddTab(L"A&perçu");
+    Onglets.AddTab(L"Toujours &garder");
     Onglets.OnChange = [this] { OngletsChange(); };
 
     // The name whole in its own column; the folder takes what is left.
@@ -191,6 +192,22 @@ TFormApercu::TFormApercu(TPreviewWindowLinks links)
     ButtonAjouterFichier.OnClick = [this] { ButtonAjouterFichierClick(); };
     ButtonAjouterMotif.OnClick = [this] { ButtonAjouterMotifClick(); };
     ButtonRetirer.OnClick = [this] { ButtonRetirerClick(); };
+
+    // The keyboard: the controls are made in screen order, which is the tab
+    // order. Enter is each tab's main button ("Nettoyer la sélection", "Ajouter
+    // un motif", drawn as the default), Esc is "Fermer"; Ctrl+Tab and the
+    // tabs' letters turn the tabs.
+    ButtonNettoyer.SetDefault(true);
+    ButtonAjouterMotif.SetDefault(true);
+    SetActiveControl(ListeApercu.Handle());
+    OnEnterKey = [this] {
+        if (Onglets.TabIndex() == kTabGarder)
+            ButtonAjouterMotifClick();
+        else if (ButtonNettoyer.Enabled())
+            ButtonNettoyerClick();
+    };
+    OnEscapeKey = [this] { ButtonFermerClick(); };
+    OnHelpKey = [] { ShowHelpAt(kHelpPreview); };
 
     AskSaveFile = [this](std::wstring& file) {
         win::TFileDialogTexts texts;
@@ -345,20 +362,6 @@ LRESULT TFormApercu::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
         ButtonFermerClick();
         return 0;
-    case win::CM_DIALOGKEY:
-        if (wp == VK_ESCAPE) {
-            ButtonFermerClick();
-            return 1;
-        }
-        break;
-    case WM_COMMAND:
-        // Enter in the pattern's box adds the pattern (the dialog keys make
-        // Enter the default button's command, IDOK).
-        if (LOWORD(wp) == IDOK && lp == 0) {
-            if (::GetFocus() == EditMotif.Handle()) ButtonAjouterMotifClick();
-            return 0;
-        }
-        break;
     }
     return TForm::HandleMessage(msg, wp, lp);
 }

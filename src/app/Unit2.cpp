@@ -1,5 +1,6 @@
 #include "app/Unit2.h"
 
+#include "app/HelpForm.h"
 #include "options/OptionsFile.h"
 #include "options/UserPatterns.h"
 #include "win/App.h"
@@ -98,6 +99,25 @@ TFormOptions::TFormOptions(TOptionsWindowLinks links)
             ::SendMessageA(box->Handle(), BM_CLICK, 0, 0);
     };
     StraightenLayout(win::kDesignedPixelsPerInch);
+
+    // The keyboard, in screen order: the close cross and "?" at the top, then
+    // the patterns by columns and their edit box, the browsers and the traces,
+    // then "Valider" and "Annuler", whose letters the skin's words give.
+    ImgBtn3.SetTabStop("Fermer");
+    ImgBtn4.SetTabStop("Aide");
+    ImgBtn1.SetTabStop("&Valider");
+    ImgBtn2.SetTabStop("&Annuler");
+    SetTabOrder({ImgBtn3.StandIn(), ImgBtn4.StandIn(), CheckBox9.Handle(), CheckBox10.Handle(),
+                 CheckBox11.Handle(), CheckBox12.Handle(), CheckBox13.Handle(),
+                 CheckBox14.Handle(), CheckBox15.Handle(), CheckBox16.Handle(),
+                 CheckBox17.Handle(), EditEffacer.Handle(), CheckBox1.Handle(),
+                 CheckBoxNetscape.Handle(), CheckBoxOpera.Handle(), CheckBox2.Handle(),
+                 CheckBox3.Handle(), CheckBox4.Handle(), CheckBox5.Handle(), CheckBox6.Handle(),
+                 CheckBox7.Handle(), CheckBox8.Handle(), ImgBtn1.StandIn(), ImgBtn2.StandIn()});
+    SetActiveControl(CheckBox9.Handle());
+    OnEnterKey = [this] { ImgBtn1.KeyPress(); };
+    OnEscapeKey = [this] { ImgBtn2.KeyPress(); };
+    OnHelpKey = [] { ShowHelpAt(kHelpOptions); };
 
     // Shown without blocking the other windows.
     if (Links.BindShow) Links.BindShow([this] { Show(); });

@@ -38,8 +38,8 @@ public:
     explicit TFormOptions(TOptionsWindowLinks links);
     ~TFormOptions() override;
 
-    // Controls. The windowed ones are made in their tab order: the system
-    // moves the focus in the order in which the child windows were made.
+    // Controls. Tab follows the screen (the constructor sets the order);
+    // the picture buttons are reached through their stand-ins.
     win::TImage Image1;
     win::TCheckBox CheckBox1;  // Cache (Internet Explorer cache)
     win::TCheckBox CheckBox2;  // History

@@ -1,5 +1,6 @@
 #include "app/Unit6.h"
 
+#include "app/HelpForm.h"
 #include "skins/Skin.h"
 #include "system/Links.h"
 #include "win/App.h"
@@ -43,7 +44,7 @@ TFormConfig::TFormConfig(TConfigWindowLinks links)
     : TForm(win::CenteredStart(win::ScreenWidth(), kWidth),
             win::CenteredStart(win::ScreenHeight(), kHeight), kWidth, kHeight),
       Label1(*this, 40, 8, 238, 33, "Options avancées"),
-      Button1(*this, 160, 202, 81, 21, "Fermer"),
+      Button1(*this, 160, 202, 81, 21, "&Fermer"),
       Button2(*this, 56, 202, 81, 21, "OK"),
       RadioGroup1(*this, 8, 40, 297, 137, "Je veux ..."),
       ComboBox1(*this, 56, 178, 185, 21),
@@ -79,6 +80,15 @@ TFormConfig::TFormConfig(TConfigWindowLinks links)
     ComboBox1.SetColor(RGB(0, 128, 192));
     ComboBox1.SetFont(Font("MS Sans Serif", -11, true, RGB(255, 255, 255)));
     ComboBox1.SetItemHeight(13);
+
+    // The keyboard, in screen order: the choices (at the one chosen, the
+    // first one at first), the skins, "OK" (the default button, Enter) and
+    // "Fermer" (Esc).
+    SetTabOrder({RadioGroup1.Handle(), ComboBox1.Handle(), Button2.Handle(), Button1.Handle()});
+    Button2.SetDefault(true);
+    OnEnterKey = [this] { Button2Click(); };
+    OnEscapeKey = [this] { Button1Click(); };
+    OnHelpKey = [] { ShowHelpAt(kHelpAdvanced); };
 
     // Bound last: setting the box's text above is not a change by the user.
     Button1.OnClick = [this] { Button1Click(); };

@@ -6,7 +6,7 @@
 //
 // Made hidden at start, after the main window and the options window; the
 // tray menu's "Options avancées..." shows it without blocking the others,
-// "Fermer" hides it again. It lives until the program ends, so the radio
+// "Fermer" (or Esc) hides it again. It lives until the program ends, so the radio
 // choice and the skin box keep what the user left in them between openings.
 // It knows nothing of the main window: it is given what it uses
 // (TConfigWindowLinks, made by whoever makes the windows).
@@ -32,7 +32,7 @@ public:
     explicit TFormConfig(TConfigWindowLinks links);
     ~TFormConfig() override;
 
-    // Controls, in creation (and tab) order.
+    // Controls, in creation order (the constructor sets the tab order).
     win::TLabel Label1;
     win::TButton Button1;  // "Fermer"
     win::TButton Button2;  // "OK"

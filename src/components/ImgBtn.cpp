@@ -64,3 +64,28 @@ void TImgBtn::WMLButtonUp(win::TWMMouse& msg) {
     Display(ImgBtnStep(FState, TImgBtnInput::Up, true));
     if (OnMouseUp) OnMouseUp(msg);
 }
+
+void TImgBtn::KeyPress() {
+    if (!Supported) {
+        TImage::KeyPress();
+        return;
+    }
+    // Pressed on screen while its command runs (a cleaning run, say).
+    if (!FPicDown.Empty()) {
+        Picture.Assign(FPicDown);
+        ::UpdateWindow(Parent().Handle());
+    }
+    win::TWMMouse m;
+    m.Msg = WM_LBUTTONDOWN;
+    m.Keys = MK_LBUTTON;
+    m.XPos = static_cast<int16_t>(Width() / 2);
+    m.YPos = static_cast<int16_t>(Height() / 2);
+    if (OnMouseDown) OnMouseDown(m);
+    if (OnClick) OnClick(*this);
+    // Back to what the pointer shows.
+    Display(FState.MouseOver ? (FState.Pressed ? TImgBtnShow::PicDown : TImgBtnShow::PicUp)
+                             : TImgBtnShow::Pic);
+    m.Msg = WM_LBUTTONUP;
+    m.Keys = 0;
+    if (OnMouseUp) OnMouseUp(m);
+}

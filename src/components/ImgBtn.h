@@ -4,6 +4,13 @@
 // pointer is over it, and PicDown while the left button is held down on it
 // with the pointer over it. Commands are bound to OnMouseDown, so they run on
 // the press, not on the release.
+//
+// Given a tab stop (SetTabStop, with its caption, "&" before the letter that
+// Alt presses it with: the skin's picture shows the word, not the underline),
+// the keyboard reaches it too: Space, Enter or that letter press it as the
+// left button does (OnMouseDown, OnClick, then OnMouseUp, with the button
+// messages and the button's centre), without taking the mouse, and it shows
+// PicDown while its command runs.
 #include "win/Controls.h"
 
 #include <functional>
@@ -58,6 +65,8 @@ public:
     TOnMouseEvent OnMouseUp;
 
     const TImgBtnState& State() const { return FState; }
+
+    void KeyPress() override;
 
 protected:
     void CMMouseEnter(win::TWMMouse& msg) override;

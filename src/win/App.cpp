@@ -96,16 +96,21 @@ bool TApplication::Dispatch(MSG& msg) {
         EndLoop();
         return false;
     }
-    // Esc goes to the window first, whichever of its controls has the focus:
-    // a window may close on it.
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && msg.hwnd &&
-        ::SendMessageA(::GetAncestor(msg.hwnd, GA_ROOT), CM_DIALOGKEY, msg.wParam, 0))
-        return true;
-    // Keys typed into a windowed control go through the system's dialog
-    // keys first, so that Tab and Shift+Tab move the focus among the form's
-    // controls in the order in which they were made.
-    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && msg.hwnd &&
-        (::GetWindowLongA(msg.hwnd, GWL_STYLE) & WS_CHILD)) {
+    // Every key goes to the window first, whichever of its controls has the
+    // focus: the window's own keys (Tab, Enter, Esc, F1, Ctrl+Tab) and the
+    // letters of its tabs are the window's (TForm::DialogKey).
+    if (msg.hwnd && (msg.message == WM_KEYDOWN || msg.message == WM_SYSCHAR)) {
+        HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
+        const UINT ask = msg.message == WM_KEYDOWN ? CM_DIALOGKEY : CM_DIALOGCHAR;
+        if (root && ::SendMessageA(root, ask, msg.wParam, msg.lParam)) return true;
+    }
+    // Then the system's dialog keys: the arrows in a group of buttons, and
+    // Alt with the letter underlined in a button's caption, which presses
+    // it. A letter typed without Alt is only a letter: it presses no button
+    // (a slip of the hand on the main window would start a cleaning).
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && msg.message != WM_CHAR &&
+        msg.hwnd &&
+        ((::GetWindowLongA(msg.hwnd, GWL_STYLE) & WS_CHILD) || msg.message == WM_SYSCHAR)) {
         if (::IsDialogMessageA(::GetAncestor(msg.hwnd, GA_ROOT), &msg)) return true;
     }
     ::TranslateMessage(&msg);

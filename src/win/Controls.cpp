@@ -145,6 +145,14 @@ void TButton::Command(HWND, WORD code) {
     if (code == BN_CLICKED && OnClick) OnClick();
 }
 
+void TButton::SetDefault(bool isDefault) {
+    ::SendMessageA(hwnd_, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+bool TButton::IsDefault() const {
+    return (::GetWindowLongA(hwnd_, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
 // ---------------------------------------------------------------------------
 // TTextView
 
@@ -168,6 +176,12 @@ int TTextView::TopLine() const {
     return static_cast<int>(::SendMessageA(hwnd_, EM_GETFIRSTVISIBLELINE, 0, 0));
 }
 
+void TTextView::ShowAt(size_t index) {
+    ::SendMessageA(hwnd_, EM_SETSEL, index, index);
+    const LRESULT line = ::SendMessageA(hwnd_, EM_LINEFROMCHAR, index, 0);
+    ::SendMessageA(hwnd_, EM_LINESCROLL, 0, line - TopLine());
+}
+
 // ---------------------------------------------------------------------------
 // TRadioGroup
 //
@@ -181,8 +195,10 @@ const char kRadioGroupProp[] = "Balayo.RadioGroup";
 
 TRadioGroup::TRadioGroup(TForm& parent, int left, int top, int width, int height,
                          const std::string& caption)
-    : TWinControl(parent, "BUTTON", WS_VISIBLE | BS_GROUPBOX, 0, left, top, width, height,
-                  caption) {
+    : TWinControl(parent, "BUTTON", WS_VISIBLE | BS_GROUPBOX, WS_EX_CONTROLPARENT, left, top,
+                  width, height, caption) {
+    // WS_EX_CONTROLPARENT: the dialog keys look for tab stops among its
+    // buttons.
     ::SetPropA(hwnd_, kRadioGroupProp, this);
     frameProc_ = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProc)));
@@ -243,7 +259,19 @@ void TRadioGroup::SetItems(const std::vector<std::string>& items) {
         if (font_) ::SendMessageA(b, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         buttons_.push_back(b);
     }
+    KeepOneTabStop();
     ArrangeButtons();
+}
+
+void TRadioGroup::KeepOneTabStop() {
+    // The system's radio buttons take the tab stop when checked and drop it
+    // when cleared: with none checked the group would be out of reach.
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        const bool stop = itemIndex_ >= 0 ? static_cast<int>(i) == itemIndex_ : i == 0;
+        LONG style = ::GetWindowLongA(buttons_[i], GWL_STYLE);
+        style = stop ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
+        ::SetWindowLongA(buttons_[i], GWL_STYLE, style);
+    }
 }
 
 void TRadioGroup::ArrangeButtons() {
@@ -293,6 +321,7 @@ void TRadioGroup::SetItemIndex(int index) {
     itemIndex_ = index;
     for (int i = 0; i < static_cast<int>(buttons_.size()); ++i)
         ::SendMessageA(buttons_[i], BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED, 0);
+    KeepOneTabStop();
 }
 
 HWND TRadioGroup::ButtonOf(int index) const {
@@ -305,6 +334,7 @@ void TRadioGroup::Command(HWND from, WORD code) {
     for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {
         if (buttons_[i] == from) {
             itemIndex_ = i;
+            KeepOneTabStop();
             if (OnClick) OnClick();
             return;
         }
@@ -374,8 +404,17 @@ void TComboBox::Command(HWND, WORD code) {
 void TPopupMenu::Popup(int x, int y) {
     UniqueMenu menu(::CreatePopupMenu());
     if (!menu) RaiseLastOSError();
-    for (size_t i = 0; i < Items.size(); ++i)
-        ::AppendMenuA(menu.get(), MF_STRING, i + 1, Items[i].Caption.c_str());
+    if (OnPopup) OnPopup();
+    for (size_t i = 0; i < Items.size(); ++i) {
+        const TMenuItem& item = Items[i];
+        if (item.IsSeparator()) {
+            ::AppendMenuA(menu.get(), MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        ::AppendMenuA(menu.get(), MF_STRING | (item.Enabled ? MF_ENABLED : MF_GRAYED), i + 1,
+                      item.Caption.c_str());
+        if (item.Default) ::SetMenuDefaultItem(menu.get(), static_cast<UINT>(i + 1), FALSE);
+    }
     HWND owner = Owner ? Owner : Application().Handle;
     // The chosen item comes back as the result, once the menu has closed.
     UINT chosen = static_cast<UINT>(::TrackPopupMenu(

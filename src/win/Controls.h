@@ -118,6 +118,11 @@ public:
     std::string Caption() const { return GetText(); }
     void SetCaption(const std::string& caption) { SetText(caption); }
     std::function<void()> OnClick;
+    // The window's default button: drawn with a heavier border, as the one
+    // that Enter presses when the focus is on no other button. The window
+    // binds Enter to it (TForm::OnEnterKey).
+    void SetDefault(bool isDefault);
+    bool IsDefault() const;
 
     void Command(HWND from, WORD code) override;
 };
@@ -133,6 +138,9 @@ public:
     void SetText(const std::string& text);
     // The first line on display.
     int TopLine() const;
+    // Puts the line that holds the character at `index` (of Text()) at the
+    // top, with the caret at that character.
+    void ShowAt(size_t index);
 };
 
 // A buffer of lines with the bounds of the multi-line text box that it
@@ -174,6 +182,9 @@ protected:
 private:
     static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM);
     void ArrangeButtons();
+    // Tab reaches the group at one button, the selected one (or the first
+    // when none is); the arrows go from button to button.
+    void KeepOneTabStop();
     void Command(HWND from, WORD code) override;
 
     WNDPROC frameProc_ = nullptr;
@@ -209,15 +220,26 @@ protected:
     int SystemColorIndex() const override { return COLOR_WINDOW; }
 };
 
+// An item of a menu. "&" before a letter of the caption underlines it: the
+// key that chooses the item while the menu is open. A caption of "-" alone is
+// a separator line.
 struct TMenuItem {
     std::string Caption;
     std::function<void()> OnClick;
+    bool Enabled = true;
+    // The item in bold: what a double click does, where the menu stands for
+    // something that can be double-clicked (an icon).
+    bool Default = false;
+    bool IsSeparator() const { return Caption == "-"; }
 };
 
 // A menu opened at a point of the screen.
 class TPopupMenu {
 public:
     std::vector<TMenuItem> Items;
+    // Runs just before the menu opens, so that its items can follow the
+    // state of things (enabled or not).
+    std::function<void()> OnPopup;
     // The window that owns the menu while it is open; the application's
     // window when none is given.
     HWND Owner = nullptr;

@@ -166,6 +166,132 @@ bool TForm::MoveMessage(UINT msg, WPARAM wp) {
     return false;
 }
 
+// ---------------------------------------------------------------------------
+// The keyboard
+
+namespace {
+
+// A drop-down list that is open keeps Enter and Esc: they pick or close it.
+bool InOpenDropDown(HWND focus, HWND form) {
+    for (HWND h = focus; h && h != form; h = ::GetParent(h)) {
+        char cls[16] = {};
+        ::GetClassNameA(h, cls, sizeof cls);
+        if (::lstrcmpiA(cls, "ComboBox") == 0)
+            return ::SendMessageA(h, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    }
+    return false;
+}
+
+bool IsPushButton(HWND h) {
+    return (::SendMessageA(h, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
+
+}  // namespace
+
+HWND TForm::FocusedChild() const {
+    HWND f = ::GetFocus();
+    if (!f || f == Handle() || !::IsChild(Handle(), f)) return nullptr;
+    // Up to the form's own control (a drop-down box's edit field is the
+    // box's); a control that holds controls of its own (a radio group)
+    // leaves the focus on them.
+    for (HWND p = ::GetParent(f); p && p != Handle(); p = ::GetParent(f)) {
+        if (::GetWindowLongA(p, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) break;
+        f = p;
+    }
+    return f;
+}
+
+void TForm::SetTabOrder(const std::vector<HWND>& order) {
+    // The system's dialog keys follow the order of the child windows.
+    HWND after = HWND_TOP;
+    for (HWND h : order) {
+        if (!h) continue;
+        ::SetWindowPos(h, after, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        after = h;
+    }
+}
+
+void TForm::FocusControl(HWND control) {
+    if (!control) return;
+    if (::SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        ::SendMessageA(control, EM_SETSEL, 0, -1);
+    ::SetFocus(control);
+}
+
+void TForm::SelectNext(bool backward) {
+    HWND next = ::GetNextDlgTabItem(Handle(), FocusedChild(), backward ? TRUE : FALSE);
+    if (next) FocusControl(next);
+}
+
+void TForm::FocusLeaving(HWND control) {
+    HWND next = ::GetNextDlgTabItem(Handle(), control, FALSE);
+    if (next && next != control && ::IsWindowVisible(next) && ::IsWindowEnabled(next))
+        FocusControl(next);
+    else if (::GetActiveWindow() == Handle())
+        ::SetFocus(Handle());
+}
+
+void TForm::RestoreFocus() {
+    auto usable = [this](HWND h) {
+        return h && ::IsChild(Handle(), h) && ::IsWindowVisible(h) && ::IsWindowEnabled(h);
+    };
+    HWND target = usable(lastFocus_)       ? lastFocus_
+                  : usable(activeControl_) ? activeControl_
+                                           : ::GetNextDlgTabItem(Handle(), nullptr, FALSE);
+    if (usable(target)) FocusControl(target);
+}
+
+bool TForm::DialogKey(WPARAM key, LPARAM keyData) {
+    // A key held down repeats: a command runs once.
+    const bool repeat = (keyData & 0x40000000) != 0;
+    HWND focus = ::GetFocus();
+    switch (key) {
+    case VK_TAB: {
+        if (::GetKeyState(VK_MENU) < 0) return false;
+        const bool backward = ::GetKeyState(VK_SHIFT) < 0;
+        bool turned = false;
+        if (::GetKeyState(VK_CONTROL) < 0) {
+            for (TWinControl* c : winControls_)
+                if (c->Visible() && c->Enabled() && c->TurnTab(backward)) {
+                    turned = true;
+                    break;
+                }
+        }
+        if (!turned) SelectNext(backward);
+        return true;
+    }
+    case VK_RETURN:
+        if (InOpenDropDown(focus, Handle())) return false;
+        if (repeat) return true;
+        if (focus && ::IsChild(Handle(), focus) && IsPushButton(focus)) {
+            ::SendMessageA(focus, BM_CLICK, 0, 0);
+            return true;
+        }
+        if (!OnEnterKey) return false;
+        OnEnterKey();
+        return true;
+    case VK_ESCAPE:
+        if (InOpenDropDown(focus, Handle())) return false;
+        if (!OnEscapeKey) return false;
+        if (!repeat) OnEscapeKey();
+        return true;
+    case VK_F1:
+        if (!OnHelpKey) return false;
+        if (!repeat) OnHelpKey();
+        return true;
+    }
+    return false;
+}
+
+bool TForm::DialogChar(WPARAM ch) {
+    // The buttons' letters are the system's dialog keys' (IsDialogMessage);
+    // here only what they do not know.
+    for (TWinControl* c : winControls_)
+        if (c->Visible() && c->Enabled() && c->Mnemonic(ch)) return true;
+    return false;
+}
+
 void TForm::SetColor(COLORREF color) {
     color_ = color;
     brush_.reset(::CreateSolidBrush(color));
@@ -288,6 +414,7 @@ void TForm::PaintTo(HDC dc, const RECT& area) {
         ::IntersectClipRect(dc, b.left, b.top, b.right, b.bottom);
         ::OffsetViewportOrgEx(dc, b.left, b.top, nullptr);
         c->Paint(dc);
+        if (c->Focused()) c->PaintFocus(dc);
     }
 }
 
@@ -364,6 +491,30 @@ LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
         Close();
         return 0;
+    case CM_DIALOGKEY:
+        return DialogKey(wp, lp) ? 1 : 0;
+    case CM_DIALOGCHAR:
+        return DialogChar(wp) ? 1 : 0;
+    case WM_NEXTDLGCTL:
+        // What the system's controls ask of a dialog box (a multi-line edit
+        // box for Tab, IsDialogMessage for the arrows).
+        if (LOWORD(lp))
+            FocusControl(reinterpret_cast<HWND>(wp));
+        else
+            SelectNext(wp != 0);
+        return 0;
+    case WM_ACTIVATE:
+        // The control that had the focus gets it back when the window comes
+        // back (after a message box, say); the system gives the window itself
+        // the focus first (WM_SETFOCUS below).
+        if (LOWORD(wp) == WA_INACTIVE) {
+            if (HWND f = FocusedChild()) lastFocus_ = f;
+        }
+        break;
+    case WM_SETFOCUS:
+        // As a dialog box: the focus goes on to a control.
+        RestoreFocus();
+        return 0;
     }
     return DefaultHandler(msg, wp, lp);
 }
@@ -380,6 +531,66 @@ TControl::~TControl() {
     parent_.RemoveControl(this);
 }
 
+namespace {
+
+// Above and left of the client area: never drawn, never under the pointer.
+constexpr int kStandInPlace = -8;
+
+class TStandIn : public TWinControl {
+public:
+    TStandIn(TForm& form, TControl& owner, const std::string& caption)
+        : TWinControl(form, "BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY, 0,
+                      kStandInPlace, kStandInPlace, 1, 1, caption),
+          owner_(owner) {}
+
+    void Command(HWND, WORD code) override {
+        switch (code) {
+        case BN_CLICKED: owner_.KeyPress(); break;
+        case BN_SETFOCUS:
+        case BN_KILLFOCUS: owner_.Invalidate(); break;
+        }
+    }
+
+private:
+    TControl& owner_;
+};
+
+}  // namespace
+
+void TControl::SetTabStop(const std::string& caption) {
+    standIn_ = std::make_unique<TStandIn>(parent_, *this, caption);
+    standIn_->SetVisible(visible_);
+}
+
+HWND TControl::StandIn() const {
+    return standIn_ ? standIn_->Handle() : nullptr;
+}
+
+bool TControl::Focused() const {
+    return standIn_ && ::GetFocus() == standIn_->Handle();
+}
+
+void TControl::KeyPress() {
+    // Without the mouse capture, which a long command (a cleaning run) would
+    // hold until its end.
+    TWMMouse m;
+    m.Msg = WM_LBUTTONDOWN;
+    m.XPos = static_cast<int16_t>(width_ / 2);
+    m.YPos = static_cast<int16_t>(height_ / 2);
+    DoMouseDown(TMouseButton::Left, m);
+    m.Msg = WM_LBUTTONUP;
+    DoMouseUp(TMouseButton::Left, m);
+    if (OnClick) OnClick(*this);
+}
+
+void TControl::PaintFocus(HDC dc) {
+    // Dotted, drawn inverted: it shows over any picture.
+    RECT r = {2, 2, width_ - 2, height_ - 2};
+    ::SetTextColor(dc, RGB(0, 0, 0));
+    ::SetBkColor(dc, RGB(255, 255, 255));
+    ::DrawFocusRect(dc, &r);
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
     Invalidate();
     left_ = left;
@@ -393,6 +604,7 @@ void TControl::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
     parent_.InvalidateArea(BoundsRect());
+    if (standIn_) standIn_->SetVisible(visible);
 }
 
 void TControl::Invalidate() {
@@ -502,8 +714,18 @@ bool TWinControl::Visible() const {
     return (::GetWindowLongA(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
+bool TWinControl::HasFocus() const {
+    HWND f = ::GetFocus();
+    return f && (f == hwnd_ || ::IsChild(hwnd_, f));
+}
+
+// A control that goes while it has the focus hands it on: the system would
+// leave it to nobody, or to the window itself, and the keyboard would reach
+// no control.
 void TWinControl::SetVisible(bool visible) {
+    const bool leaving = !visible && HasFocus();
     ::ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+    if (leaving) parent_.FocusLeaving(hwnd_);
 }
 
 bool TWinControl::Enabled() const {
@@ -511,7 +733,9 @@ bool TWinControl::Enabled() const {
 }
 
 void TWinControl::SetEnabled(bool enabled) {
+    const bool leaving = !enabled && HasFocus();
     ::EnableWindow(hwnd_, enabled ? TRUE : FALSE);
+    if (leaving) parent_.FocusLeaving(hwnd_);
 }
 
 void TWinControl::SetFont(const TFontSpec& font) {

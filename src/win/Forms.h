@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,12 @@ class TWinControl;
 // The notifications of the pointer entering and leaving a graphic control.
 constexpr UINT CM_MOUSEENTER = 0xB013;
 constexpr UINT CM_MOUSELEAVE = 0xB014;
-// Sent to a window for Esc pressed in it or in any of its controls, before
-// the control sees the key: a nonzero result means the window took it.
+// Sent to a window for a key pressed in it or in any of its controls (the
+// key, its key data), before the control sees it: a nonzero result means the
+// window took it.
 constexpr UINT CM_DIALOGKEY = 0xB005;
+// The same for Alt with a letter (the character, its key data).
+constexpr UINT CM_DIALOGCHAR = 0xB006;
 
 // A mouse message as a control receives it: the message, the key-state word,
 // the position in the control's coordinates, and a result.
@@ -89,6 +93,38 @@ public:
     // Runs each time the window becomes visible.
     std::function<void()> OnShow;
 
+    // The keyboard in the window as a whole (the application's message loop
+    // hands every key to the window first, CM_DIALOGKEY):
+    // - Tab and Shift+Tab move the focus along the controls that take it, in
+    //   the order of their windows (SetTabOrder), the stand-ins of graphic
+    //   controls among them; Ctrl+Tab and Ctrl+Shift+Tab turn the tabs of
+    //   the first tab control on display;
+    // - Alt with a letter presses the button, or selects the tab, whose
+    //   caption underlines that letter ("&" before it);
+    // - Enter presses the push button that has the focus, and anywhere else
+    //   runs OnEnterKey, the window's main action; Esc runs OnEscapeKey and
+    //   F1 OnHelpKey. A drop-down list that is open keeps Enter and Esc.
+    std::function<void()> OnEnterKey;
+    std::function<void()> OnEscapeKey;
+    std::function<void()> OnHelpKey;
+    // The control that takes the focus when the window gets it and none of
+    // its controls had it before (at its first showing, say).
+    void SetActiveControl(HWND control) { activeControl_ = control; }
+    // Puts these controls' windows first, in this order, for Tab; the other
+    // controls keep their order after them.
+    void SetTabOrder(const std::vector<HWND>& order);
+    // Moves the focus to the next control that takes it, or the previous.
+    void SelectNext(bool backward);
+    // Gives a control the focus; an edit box gets its text selected, as in
+    // the system's dialog boxes.
+    void FocusControl(HWND control);
+    // A control that had the focus is going (hidden or disabled): the focus
+    // goes on to the next control that takes it, not out of the window.
+    void FocusLeaving(HWND control);
+
+    // Handles a key as CM_DIALOGKEY brings it; true when it was the window's.
+    virtual bool DialogKey(WPARAM key, LPARAM keyData);
+
     // What the controls ask of their form.
     void AddControl(TControl* control);
     void RemoveControl(TControl* control);
@@ -118,6 +154,11 @@ private:
     void PointerMovedTo(int x, int y);
     void PointerLeft();
     void TrackLeave();
+    bool DialogChar(WPARAM ch);
+    void RestoreFocus();
+    // The form's child (or the radio button inside its group) that has the
+    // focus, or nullptr.
+    HWND FocusedChild() const;
     void RouteMouse(UINT msg, WPARAM wp, int x, int y);
     TWinControl* WinControlOf(HWND hwnd) const;
     // The mouse messages of a move under way; true when one was the move's.
@@ -137,6 +178,9 @@ private:
     POINT moveOrigin_ = {};
     COLORREF color_;
     UniqueBrush brush_;
+    HWND activeControl_ = nullptr;
+    // The control that had the focus when the window last lost it.
+    HWND lastFocus_ = nullptr;
 };
 
 // A graphic control: drawn by its form, with no window of its own.
@@ -173,6 +217,23 @@ public:
     // clipped to its bounds.
     virtual void Paint(HDC) {}
 
+    // The keyboard. A graphic control has no window that could take the
+    // focus, so one that the keyboard must reach gets a stand-in: a push
+    // button of the system, one pixel wide and out of sight (above and left
+    // of the client area), which holds the control's place in the window's
+    // tab order and takes the focus, Space and Alt with the letter that
+    // follows "&" in its caption, as any button does, and hands them on to
+    // the control. Its caption also names the control to screen readers.
+    void SetTabStop(const std::string& caption);
+    HWND StandIn() const;
+    bool Focused() const;
+    // What the keyboard's press does (Space, Enter, Alt with its letter):
+    // what the left button's press and release at the control's centre do,
+    // without taking the mouse.
+    virtual void KeyPress();
+    // Draws the mark of the focus over the control, from its origin.
+    virtual void PaintFocus(HDC dc);
+
 protected:
     // The base handling of the left button: the press captures the mouse and
     // prepares a click; the release lets the capture go and clicks when it
@@ -190,6 +251,7 @@ private:
     int left_, top_, width_, height_;
     bool visible_ = true;
     bool clicked_ = false;
+    std::unique_ptr<TWinControl> standIn_;
 };
 
 // A child window of one of the system's control classes.
@@ -229,6 +291,13 @@ public:
     // Sets the colours of the control's text and background and gives the
     // brush to paint with.
     virtual HBRUSH ControlColor(HDC dc);
+    // Alt with a letter that the system's dialog keys do not know (a tab's):
+    // true when the control took it.
+    virtual bool Mnemonic(WPARAM) { return false; }
+    // Ctrl+Tab: true when the control turned to its next tab (or previous).
+    virtual bool TurnTab(bool) { return false; }
+    // The focus is on the control's window or one of its own.
+    bool HasFocus() const;
 
 protected:
     std::string GetText() const;

@@ -5,6 +5,8 @@
 #include "win/Handle.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <iterator>
 
 namespace win {
 
@@ -511,6 +513,41 @@ int TTabControl::StripHeight() const {
     if (!::SendMessageW(hwnd_, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r))) return 24;
     // The tabs, and the page's top border under them.
     return r.bottom + 3;
+}
+
+bool TTabControl::Mnemonic(WPARAM ch) {
+    const int n = TabCount();
+    for (int i = 0; i < n; ++i) {
+        wchar_t text[128] = {};
+        TCITEMW item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = static_cast<int>(std::size(text));
+        if (!::SendMessageW(hwnd_, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item))) continue;
+        // The first "&" that is not doubled marks the letter.
+        const wchar_t* p = text;
+        while ((p = std::wcschr(p, L'&')) && p[1] == L'&') p += 2;
+        if (!p || !p[1]) continue;
+        // The character comes in the program's code page.
+        char narrow[2] = {static_cast<char>(ch), 0};
+        wchar_t wide[2] = {};
+        ::MultiByteToWideChar(CP_ACP, 0, narrow, 1, wide, 1);
+        if (::CharUpperW(reinterpret_cast<wchar_t*>(static_cast<ULONG_PTR>(p[1]))) !=
+            ::CharUpperW(reinterpret_cast<wchar_t*>(static_cast<ULONG_PTR>(wide[0]))))
+            continue;
+        ::SetFocus(hwnd_);
+        if (TabIndex() != i) SetTabIndex(i);
+        return true;
+    }
+    return false;
+}
+
+bool TTabControl::TurnTab(bool backward) {
+    const int n = TabCount();
+    if (n < 2) return false;
+    ::SetFocus(hwnd_);
+    SetTabIndex((TabIndex() + (backward ? n - 1 : 1)) % n);
+    return true;
 }
 
 bool TTabControl::Notify(const NMHDR& n, LRESULT& result) {

@@ -121,6 +121,11 @@ public:
     int StripHeight() const;
 
     bool Notify(const NMHDR& n, LRESULT& result) override;
+    // Alt with the letter underlined in a tab's caption ("&" before it)
+    // selects that tab; Ctrl+Tab turns to the next tab, with Shift to the
+    // previous one. The tab control takes the focus.
+    bool Mnemonic(WPARAM ch) override;
+    bool TurnTab(bool backward) override;
 };
 
 }  // namespace win

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -227,7 +228,8 @@ TEST_F(ConfigWindowTest, CreationPlacesShapesAndFillsTheWindowAndLeavesItHidden)
     EXPECT_FALSE(w.Label1.Transparent());
     EXPECT_EQ(w.Label1.Color(), RGB(0, 0, 0));
 
-    // The system's controls, in tab order (the order of the form's children).
+    // The system's controls, in tab order (the order of the form's children):
+    // the screen's.
     struct {
         const win::TWinControl& control;
         RECT bounds;
@@ -236,12 +238,12 @@ TEST_F(ConfigWindowTest, CreationPlacesShapesAndFillsTheWindowAndLeavesItHidden)
         bool bold;
         COLORREF colour;
     } controls[] = {
-        {w.Button1, {160, 202, 241, 223}, "Fermer", "MS Sans Serif", -11, false, RGB(0, 0, 0)},
-        {w.Button2, {56, 202, 137, 223}, "OK", "MS Sans Serif", -11, false, RGB(0, 0, 0)},
         {w.RadioGroup1, {8, 40, 305, 177}, "Je veux ...", "MS Sans Serif", -13, false,
          RGB(255, 128, 0)},
         {w.ComboBox1, {56, 178, 241, 199}, "Ardoise", "MS Sans Serif", -11, true,
          RGB(255, 255, 255)},
+        {w.Button2, {56, 202, 137, 223}, "OK", "MS Sans Serif", -11, false, RGB(0, 0, 0)},
+        {w.Button1, {160, 202, 241, 223}, "&Fermer", "MS Sans Serif", -11, false, RGB(0, 0, 0)},
     };
     HWND child = ::GetWindow(w.Handle(), GW_CHILD);
     for (const auto& c : controls) {
@@ -659,3 +661,79 @@ TEST_F(ConfigWindowTest, FermerHidesTheWindowAndReopeningFindsTheChoicesAsLeft) 
     EXPECT_TRUE(Boxes().empty());
 }
 
+
+TEST_F(ConfigWindowTest, TheKeyboardGoesRoundInScreenOrderEnterIsOkAndEscCloses) {
+    ShortcutPlaces places;
+    test::RemoveTree(places.Folder(2));
+    Create();
+    std::vector<std::string> asked;
+    win::Application().OnHelp = [&](UINT command, ULONG_PTR data, bool& callHelp) {
+        asked.push_back(std::to_string(command) + " " + std::to_string(data));
+        callHelp = false;
+        return true;
+    };
+    TFormConfig& w = *config;
+    main->ConfigurerClick();
+    test::Activate(w.Handle());
+    EXPECT_TRUE(w.Button2.IsDefault());
+    EXPECT_FALSE(w.Button1.IsDefault());
+
+    // The choices (at the first one, none being chosen), the skins, "OK",
+    // "Fermer", and round again.
+    const HWND first = w.RadioGroup1.ButtonOf(0);
+    EXPECT_EQ(test::FocusedControl(w.Handle()), first);
+    EXPECT_EQ(test::TabWalk(w.Handle(), 4),
+              (std::vector<HWND>{w.ComboBox1.Handle(), w.Button2.Handle(), w.Button1.Handle(), first}));
+    EXPECT_EQ(test::TabWalk(w.Handle(), 1, true), std::vector<HWND>{w.Button1.Handle()});
+
+    // Among the choices the arrows pick; Tab then comes back to the one picked.
+    ::SetFocus(first);
+    for (int i = 0; i < 4; ++i) test::PressKey(VK_DOWN);
+    EXPECT_EQ(w.RadioGroup1.ItemIndex(), 4);
+    EXPECT_EQ(test::TabWalk(w.Handle(), 4).back(), w.RadioGroup1.ButtonOf(4));
+
+    // Enter, from the choices or the skins, is "OK" (the quick-launch
+    // shortcut, whose folder is missing here: it says so).
+    test::PressKey(VK_F1);
+    EXPECT_EQ(asked, std::vector<std::string>{"1 5"});  // HELP_CONTEXT, this window's part
+    for (HWND focus : {w.RadioGroup1.ButtonOf(4), w.ComboBox1.Handle(), w.Button2.Handle()}) {
+        test::ShownBoxes().clear();
+        ::SetFocus(focus);
+        test::PressKey(VK_RETURN);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_NE(Boxes()[0].find("lancement rapide"), std::string::npos) << Boxes()[0];
+    }
+    EXPECT_TRUE(w.Visible());
+
+    // With the skins' list open, Enter and Esc are the list's: Esc closes it,
+    // and the window stays.
+    ::SetFocus(w.ComboBox1.Handle());
+    ::SendMessageA(w.ComboBox1.Handle(), CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(::SendMessageA(w.ComboBox1.Handle(), CB_GETDROPPEDSTATE, 0, 0));
+    test::PressKey(VK_ESCAPE);
+    EXPECT_FALSE(::SendMessageA(w.ComboBox1.Handle(), CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_TRUE(w.Visible());
+
+    // Enter on "Fermer", Alt+F and Esc close it, and nothing more.
+    test::ShownBoxes().clear();
+    struct {
+        const char* what;
+        std::function<void()> keys;
+    } closes[] = {
+        {"Enter on Fermer", [&] { ::SetFocus(w.Button1.Handle()); test::PressKey(VK_RETURN); }},
+        {"Alt+F", [] { test::PressAlt('f'); }},
+        {"Esc", [] { test::PressKey(VK_ESCAPE); }},
+    };
+    for (const auto& c : closes) {
+        SCOPED_TRACE(c.what);
+        main->ConfigurerClick();
+        test::Activate(w.Handle());
+        ::SetFocus(w.RadioGroup1.ButtonOf(4));
+        c.keys();
+        EXPECT_FALSE(w.Visible());
+        EXPECT_TRUE(main->Visible());
+    }
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(win::Application().Terminated);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(places.MadeIn(i)) << "place " << i;
+}

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,4 +148,73 @@ TEST_F(HelpWindowTest, TheGuideTellsWhatEachButtonAndOptionDoesAndWhereTheOption
     EXPECT_EQ(guide.rfind("Version " BALAYO_VERSION "\r\n", 0), 0u) << guide.substr(0, 40);
     // The system's multi-line box needs "\r\n" between lines.
     EXPECT_NE(guide.find("options.\r\n"), std::string::npos);
+}
+
+TEST_F(HelpWindowTest, F1InEachWindowOpensTheGuideAtThePartAboutIt) {
+    // Every part begins with its heading, on a line of its own.
+    for (ULONG_PTR part = kHelpMainWindow; part <= kHelpKeyboard; ++part) {
+        SCOPED_TRACE(part);
+        ASSERT_NE(help->PartStart(part), std::string::npos) << THelpForm::PartHeading(part);
+    }
+    auto lineOf = [this](ULONG_PTR part) {
+        return static_cast<int>(::SendMessageA(help->Texte.Handle(), EM_LINEFROMCHAR,
+                                               help->PartStart(part), 0));
+    };
+    struct {
+        const char* name;
+        win::TForm& form;
+        ULONG_PTR part;
+    } cases[] = {
+        {"main window", *main, kHelpMainWindow},
+        {"options window", *options, kHelpOptions},
+        {"help window", *help, kHelpKeyboard},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.form.Show();
+        test::Activate(c.form.Handle());
+        test::PressKey(VK_F1);
+        ASSERT_TRUE(help->Visible());
+        EXPECT_EQ(::GetActiveWindow(), help->Handle());
+        EXPECT_EQ(::GetFocus(), help->Texte.Handle());
+        EXPECT_GT(lineOf(c.part), 0);
+        EXPECT_EQ(help->Texte.TopLine(), lineOf(c.part));
+        if (&c.form != help.get()) help->Close();
+    }
+    // The "?" still opens the whole guide, from its start.
+    Press(*main, kMainHelp);
+    EXPECT_EQ(help->Texte.TopLine(), 0);
+    // With the help file there, F1 asks it for the window's part (the main
+    // window's "?" named it with its folder).
+    test::WriteAll(dir / "balayo.hlp", "?");
+    help->Close();
+    test::Activate(options->Handle());
+    test::PressKey(VK_F1);
+    EXPECT_EQ(opened, std::vector<std::string>{folder + "balayo.hlp 1 4"});
+}
+
+TEST_F(HelpWindowTest, TabReachesTheCrossAndEnterEscOrAltFCloseTheGuide) {
+    struct {
+        const char* what;
+        std::function<void()> keys;
+    } cases[] = {
+        {"Enter", [] { test::PressKey(VK_RETURN); }},
+        {"Esc", [] { test::PressKey(VK_ESCAPE); }},
+        {"Alt+F", [] { test::PressAlt('f'); }},
+        {"Tab to the cross, Space", [] { test::PressKey(VK_TAB); test::PressKey(VK_SPACE); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Press(*main, kMainHelp);
+        ASSERT_TRUE(help->Visible());
+        test::Activate(help->Handle());
+        // The text first; the cross, before it on screen, is the other stop.
+        EXPECT_EQ(test::FocusedControl(help->Handle()), help->Texte.Handle());
+        EXPECT_EQ(test::TabWalk(help->Handle(), 2),
+                  (std::vector<HWND>{help->Croix.StandIn(), help->Texte.Handle()}));
+        c.keys();
+        EXPECT_FALSE(help->Visible());
+    }
+    EXPECT_TRUE(main->Visible());
+    EXPECT_FALSE(win::Application().Terminated);
 }

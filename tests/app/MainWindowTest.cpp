@@ -537,3 +537,115 @@ TEST_F(MainWindowTest, TheJournalAndTheKeepListSpeakUpOnce) {
     EXPECT_EQ(boxes[2], boxes[1]);
     EXPECT_EQ(Labels().substr(0, Labels().find('|')), "Fichiers effacés !");
 }
+
+TEST_F(MainWindowTest, TheKeyboardReachesEveryButtonInScreenOrderAndPressesIt) {
+    MakeSkin();
+    MakeRunFixture();
+    Create();
+    CleanOptions.OptionsConfirmed = true;
+    DuringTraceSteps = [this] { log.push_back("run"); };
+    win::Application().OnHelp = [this](UINT command, ULONG_PTR data, bool& callHelp) {
+        log.push_back("help " + std::to_string(command) + " " + std::to_string(data));
+        callHelp = false;
+        return true;
+    };
+    TForm1& f = *form;
+    test::Activate(f.Handle());
+    log.clear();
+    const HWND quit = f.ImgBtn4.StandIn(), help = f.ImgBtn5.StandIn(), start = f.ImgBtn1.StandIn(),
+               options = f.ImgBtn2.StandIn(), stop = f.ImgBtn3.StandIn();
+
+    // The start button has the focus first; Tab goes round in screen order
+    // (the cross and "?" above, then the row of three), Shift+Tab back.
+    EXPECT_EQ(test::FocusedControl(f.Handle()), start);
+    EXPECT_EQ(test::TabWalk(f.Handle(), 5), (std::vector<HWND>{options, stop, quit, help, start}));
+    EXPECT_EQ(test::TabWalk(f.Handle(), 2, true), (std::vector<HWND>{help, quit}));
+    EXPECT_EQ(log, std::vector<std::string>{});  // passing by a button presses nothing
+
+    // Space and Enter press the button that has the focus, Alt with the first
+    // letter of its word presses it from anywhere; Enter elsewhere would be
+    // the start button, and F1 opens the help at this window's part.
+    struct {
+        const char* what;
+        HWND focus;
+        std::function<void()> keys;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"Enter on the start button", start, [] { test::PressKey(VK_RETURN); }, {"run"}},
+        {"Space on the start button", start, [] { test::PressKey(VK_SPACE); }, {"run"}},
+        {"Enter on Options", options, [] { test::PressKey(VK_RETURN); }, {"options"}},
+        {"Space on Options", options, [] { test::PressKey(VK_SPACE); }, {"options"}},
+        {"Enter on ?", help, [] { test::PressKey(VK_RETURN); }, {"help 3 0"}},
+        {"F1", options, [] { test::PressKey(VK_F1); }, {"help 1 1"}},
+        {"Alt+N", quit, [] { test::PressAlt('n'); }, {"run"}},
+        {"Alt+O", quit, [] { test::PressAlt('o'); }, {"options"}},
+        {"N alone", options, [] { test::PressKey('N'); }, {}},
+        // A key held down repeats: the command runs once, at the first.
+        {"Enter repeated", start,
+         [] {
+             ::PostMessageA(::GetFocus(), WM_KEYDOWN, VK_RETURN, 0x40000001);
+             win::Application().ProcessMessages();
+         },
+         {}},
+        {"Alt+A", start, [] { test::PressAlt('a'); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        ::SetFocus(c.focus);
+        c.keys();
+        EXPECT_EQ(log, c.log);
+        EXPECT_TRUE(f.Visible());
+    }
+    // Alt+A is "Arrêter".
+    EXPECT_TRUE(f.CleaningRun.StopRequested());
+
+    // Esc hides the window, as the tray menu's "Cacher Balayo".
+    ::SetFocus(options);
+    test::PressKey(VK_ESCAPE);
+    EXPECT_FALSE(f.Visible());
+    EXPECT_FALSE(::IsWindowVisible(win::Application().Handle));
+    ::ShowWindow(win::Application().Handle, SW_SHOW);
+    f.Show();
+    test::Activate(f.Handle());
+
+    // Alt+Q is the cross: the program ends.
+    test::PressAlt('q');
+    EXPECT_TRUE(win::Application().Terminated);
+}
+
+TEST_F(MainWindowTest, TheFocusedPictureButtonShowsAFocusMark) {
+    MakeSkin();
+    Create();
+    test::Activate(form->Handle());
+    // What the window shows of a button, drawn as on screen.
+    auto drawn = [this](const TImgBtn& b) {
+        const int w = b.Width(), h = b.Height();
+        win::UniqueWindowDc screen = win::GetDcOf(nullptr);
+        win::UniqueMemoryDc dc(::CreateCompatibleDC(screen.get()));
+        win::UniqueBitmap bmp(::CreateCompatibleBitmap(screen.get(), form->Width(), form->Height()));
+        std::vector<COLORREF> pixels;
+        win::UniqueSelection into = win::SelectInto(dc.get(), bmp.get());
+        RECT all = {0, 0, form->Width(), form->Height()};
+        form->PaintTo(dc.get(), all);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pixels.push_back(::GetPixel(dc.get(), b.Left() + x, b.Top() + y));
+        return pixels;
+    };
+    for (TImgBtn* b : {&form->ImgBtn1, &form->ImgBtn2, &form->ImgBtn3, &form->ImgBtn4, &form->ImgBtn5}) {
+        SCOPED_TRACE(b->Left());
+        TImgBtn* other = b == &form->ImgBtn1 ? &form->ImgBtn2 : &form->ImgBtn1;
+        ::SetFocus(other->StandIn());
+        const std::vector<COLORREF> plain = drawn(*b);
+        ::SetFocus(b->StandIn());
+        EXPECT_TRUE(b->Focused());
+        const std::vector<COLORREF> marked = drawn(*b);
+        ASSERT_EQ(plain.size(), marked.size());
+        // The dotted frame two pixels inside the button: half its pixels.
+        size_t changed = 0;
+        for (size_t i = 0; i < plain.size(); ++i) changed += plain[i] != marked[i];
+        const size_t frame = 2 * (b->Width() - 4) + 2 * (b->Height() - 6);
+        EXPECT_GE(changed, frame / 3);
+        EXPECT_LE(changed, frame);
+    }
+}

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -241,27 +242,160 @@ TEST_F(OptionsWindowTest, CreationPlacesShapesAndSkinsTheHiddenWindow) {
     EXPECT_STREQ(text, "");
 }
 
-TEST_F(OptionsWindowTest, TabMovesTheFocusInTheDesignedOrder) {
+TEST_F(OptionsWindowTest, TabMovesTheFocusInScreenOrderThroughThePictureButtonsToo) {
     MakeSkins();
     Create();
-    const win::TWinControl* order[] = {
-        &O().CheckBox1,  &O().CheckBox2,  &O().CheckBox3,        &O().CheckBox4,
-        &O().CheckBox5,  &O().CheckBox6,  &O().CheckBox7,        &O().CheckBox8,
-        &O().CheckBox9,  &O().CheckBox10, &O().CheckBox11,       &O().CheckBox12,
-        &O().CheckBox13, &O().CheckBox14, &O().CheckBox15,       &O().CheckBox16,
-        &O().CheckBox17, &O().EditEffacer, &O().CheckBoxNetscape, &O().CheckBoxOpera,
+    TFormOptions& o = O();
+    // The close cross and "?" at the top, the patterns by columns and their
+    // edit box, the browsers, the traces, then "Valider" and "Annuler".
+    const HWND order[] = {
+        o.ImgBtn3.StandIn(),    o.ImgBtn4.StandIn(),     o.CheckBox9.Handle(),
+        o.CheckBox10.Handle(),  o.CheckBox11.Handle(),   o.CheckBox12.Handle(),
+        o.CheckBox13.Handle(),  o.CheckBox14.Handle(),   o.CheckBox15.Handle(),
+        o.CheckBox16.Handle(),  o.CheckBox17.Handle(),   o.EditEffacer.Handle(),
+        o.CheckBox1.Handle(),   o.CheckBoxNetscape.Handle(), o.CheckBoxOpera.Handle(),
+        o.CheckBox2.Handle(),   o.CheckBox3.Handle(),    o.CheckBox4.Handle(),
+        o.CheckBox5.Handle(),   o.CheckBox6.Handle(),    o.CheckBox7.Handle(),
+        o.CheckBox8.Handle(),   o.ImgBtn1.StandIn(),     o.ImgBtn2.StandIn(),
     };
-    O().Show();
-    ::SetForegroundWindow(O().Handle());
-    ::SetFocus(order[0]->Handle());
-    ASSERT_EQ(::GetFocus(), order[0]->Handle());
-    // Tab typed into the focused control goes round once, back to the first.
-    for (size_t i = 1; i <= std::size(order); ++i) {
-        ::PostMessageA(::GetFocus(), WM_KEYDOWN, VK_TAB, 1);
-        win::Application().ProcessMessages();
-        EXPECT_EQ(::GetFocus(), order[i % std::size(order)]->Handle()) << "tab " << i;
-    }
+    const size_t n = std::size(order);
+    o.Show();
+    test::Activate(o.Handle());
+    // The first pattern's box has the focus first.
+    ASSERT_EQ(test::FocusedControl(o.Handle()), o.CheckBox9.Handle());
+    // Tab goes round once, back to it; Shift+Tab the other way.
+    std::vector<HWND> forward, backward;
+    for (size_t i = 1; i <= n; ++i) forward.push_back(order[(2 + i) % n]);
+    for (size_t i = 1; i <= n; ++i) backward.push_back(order[(2 + n - i) % n]);
+    EXPECT_EQ(test::TabWalk(o.Handle(), n), forward);
+    EXPECT_EQ(test::TabWalk(o.Handle(), n, true), backward);
     EXPECT_TRUE(Shown().empty());  // passing by CheckBox7 does not tick it
+    EXPECT_TRUE(o.Visible());
+
+    // Tab into the edit box selects its text, to be typed over.
+    o.EditEffacer.SetText("*.wbk;*.dmp");
+    ::SetFocus(o.CheckBox17.Handle());
+    test::PressKey(VK_TAB);
+    DWORD from = 1, to = 0;
+    ::SendMessageA(o.EditEffacer.Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                   reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, 11u);
+
+    // A box that is hidden (or disabled) while it has the focus hands it on.
+    ::SetFocus(o.CheckBox17.Handle());
+    o.CheckBox17.SetEnabled(false);
+    EXPECT_EQ(test::FocusedControl(o.Handle()), o.EditEffacer.Handle());
+    o.CheckBox17.SetEnabled(true);
+    ::SetFocus(o.CheckBox8.Handle());
+    o.CheckBox8.SetVisible(false);
+    EXPECT_EQ(test::FocusedControl(o.Handle()), o.ImgBtn1.StandIn());
+    o.CheckBox8.SetVisible(true);
+}
+
+TEST_F(OptionsWindowTest, EnterValidatesEscCancelsAndF1OpensTheHelpAtTheOptions) {
+    MakeSkins();
+    ShellFolders folders;
+    const std::string file = "[Dossiers]\r\nTemp=t\r\n[Fichiers]\r\nxt1=*.tmp\r\n";
+    std::vector<std::string> asked;
+    win::Application().OnHelp = [&](UINT command, ULONG_PTR data, bool& callHelp) {
+        asked.push_back(std::to_string(command) + " " + std::to_string(data));
+        callHelp = false;
+        return true;
+    };
+    struct {
+        const char* what;
+        std::function<void(TFormOptions&)> focus;
+        std::function<void()> keys;
+        bool saved;
+    } cases[] = {
+        {"Enter on a box", [](TFormOptions& o) { ::SetFocus(o.CheckBox10.Handle()); },
+         [] { test::PressKey(VK_RETURN); }, true},
+        {"Enter in the edit box", [](TFormOptions& o) { ::SetFocus(o.EditEffacer.Handle()); },
+         [] { test::PressKey(VK_RETURN); }, true},
+        {"Enter on Valider", [](TFormOptions& o) { ::SetFocus(o.ImgBtn1.StandIn()); },
+         [] { test::PressKey(VK_RETURN); }, true},
+        {"Space on Valider", [](TFormOptions& o) { ::SetFocus(o.ImgBtn1.StandIn()); },
+         [] { test::PressKey(VK_SPACE); }, true},
+        {"Alt+V", [](TFormOptions& o) { ::SetFocus(o.CheckBox1.Handle()); },
+         [] { test::PressAlt('v'); }, true},
+        {"Esc", [](TFormOptions& o) { ::SetFocus(o.EditEffacer.Handle()); },
+         [] { test::PressKey(VK_ESCAPE); }, false},
+        {"Enter on Annuler", [](TFormOptions& o) { ::SetFocus(o.ImgBtn2.StandIn()); },
+         [] { test::PressKey(VK_RETURN); }, false},
+        {"Alt+A", [](TFormOptions& o) { ::SetFocus(o.CheckBox1.Handle()); },
+         [] { test::PressAlt('a'); }, false},
+        {"Space on the cross", [](TFormOptions& o) { ::SetFocus(o.ImgBtn3.StandIn()); },
+         [] { test::PressKey(VK_SPACE); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteAll(optionsPath, file);
+        CleanOptions = TCleanOptions();
+        Create();
+        O().Show();
+        test::Activate(O().Handle());
+        Click(O().CheckBox10);
+        ::SetFocus(O().EditEffacer.Handle());
+        Type("*.wbk");
+        c.focus(O());
+        asked.clear();
+        test::PressKey(VK_F1);
+        EXPECT_EQ(asked, std::vector<std::string>{"1 4"});  // HELP_CONTEXT, the options' part
+        EXPECT_TRUE(O().Visible());
+
+        c.keys();
+
+        EXPECT_FALSE(O().Visible());
+        EXPECT_EQ(CleanOptions.OptionsConfirmed, c.saved);
+        EXPECT_EQ(CleanOptions.Patterns[2], c.saved ? "*.bak" : "");
+        EXPECT_EQ(test::ReadAll(optionsPath).find("xt11=*.wbk") != std::string::npos, c.saved);
+        options.reset();
+        main.reset();
+    }
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(OptionsWindowTest, AfterAMessageBoxTheFocusIsBackOnTheControlThatHadIt) {
+    MakeSkins();
+    Create();
+    O().Show();
+    test::Activate(O().Handle());
+    // A real message box, closed by its OK button once it is up.
+    struct Closer {
+        static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+            HWND box = ::FindWindowA("#32770", nullptr);
+            if (!box) return;
+            ::KillTimer(nullptr, id);
+            ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+    };
+    auto recorder = win::Application().MessageBoxHook;
+    std::vector<std::string> boxes;
+    win::Application().MessageBoxHook = [&](const std::string& text, const std::string& caption,
+                                            UINT flags) {
+        boxes.push_back(text);
+        ::SetTimer(nullptr, 0, 100, Closer::Tick);
+        return ::MessageBoxA(::GetActiveWindow(), text.c_str(), caption.c_str(), flags);
+    };
+    // A refused pattern, and Enter in the edit box: the box says why, and
+    // the edit box has the focus again to mend it.
+    ::SetFocus(O().EditEffacer.Handle());
+    Type("*.*");
+    test::PressKey(VK_RETURN);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(::GetActiveWindow(), O().Handle());
+    EXPECT_EQ(test::FocusedControl(O().Handle()), O().EditEffacer.Handle());
+    // Ticking the registry backups' box with Space warns.
+    ASSERT_FALSE(O().CheckBox7.Checked());
+    ::SetFocus(O().CheckBox7.Handle());
+    test::PressKey(VK_SPACE);
+    win::Application().MessageBoxHook = recorder;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(O().Visible());
+    EXPECT_EQ(::GetActiveWindow(), O().Handle());
+    EXPECT_EQ(test::FocusedControl(O().Handle()), O().CheckBox7.Handle());
+    EXPECT_TRUE(O().CheckBox7.Checked());
 }
 
 TEST_F(OptionsWindowTest, WithoutOptionsFileEveryBoxIsClear) {

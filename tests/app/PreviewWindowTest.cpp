@@ -266,7 +266,8 @@ TEST_F(PreviewWindowTest, IsANormalWindowOfTheSystemInFrenchWithTwoTabs) {
         ::SendMessageW(form->Onglets.Handle(), TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
         tabs.push_back(buf);
     }
-    EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Aperçu", L"Toujours garder"}));
+    // "&" underlines the letter that Alt selects the tab with.
+    EXPECT_EQ(tabs, (std::vector<std::wstring>{L"A&perçu", L"Toujours &garder"}));
 
     auto columns = [](HWND list, int n) {
         std::vector<std::wstring> v;
@@ -293,15 +294,15 @@ TEST_F(PreviewWindowTest, IsANormalWindowOfTheSystemInFrenchWithTwoTabs) {
         win::TButton& button;
         const char* caption;
     } buttons[] = {
-        {form->ButtonArreter, "Arrêter"},
-        {form->ButtonNettoyer, "Nettoyer la sélection"},
-        {form->ButtonGarder, "Toujours garder"},
-        {form->ButtonEnregistrer, "Enregistrer la liste..."},
-        {form->ButtonFermer, "Fermer"},
-        {form->ButtonAjouterDossier, "Ajouter un dossier..."},
-        {form->ButtonAjouterFichier, "Ajouter un fichier..."},
-        {form->ButtonAjouterMotif, "Ajouter un motif"},
-        {form->ButtonRetirer, "Retirer"},
+        {form->ButtonArreter, "&Arrêter"},
+        {form->ButtonNettoyer, "&Nettoyer la sélection"},
+        {form->ButtonGarder, "&Toujours garder"},
+        {form->ButtonEnregistrer, "&Enregistrer la liste..."},
+        {form->ButtonFermer, "&Fermer"},
+        {form->ButtonAjouterDossier, "Ajouter un &dossier..."},
+        {form->ButtonAjouterFichier, "Ajouter un f&ichier..."},
+        {form->ButtonAjouterMotif, "Ajouter un &motif"},
+        {form->ButtonRetirer, "&Retirer"},
     };
     for (const auto& b : buttons) EXPECT_EQ(b.button.Caption(), b.caption);
     // The pattern's box says what it is for.
@@ -841,7 +842,7 @@ TEST_F(PreviewWindowTest, TheKeepListTabAddsAndRemovesFoldersFilesAndPatterns) {
     // Enter in the pattern's box adds it.
     form->EditMotif.SetText("*.xls");
     ::SetFocus(form->EditMotif.Handle());
-    ::SendMessageA(form->Handle(), WM_COMMAND, IDOK, 0);
+    test::PressKey(VK_RETURN);
     EXPECT_EQ(Kept().back(), "motif *.xls");
 
     // "Retirer" takes out what is selected.
@@ -1393,4 +1394,99 @@ TEST_F(PreviewRunTest, AStepThatClearsValuesLeavesTheListOnlyWhenTheCleaningWent
         // Its heading and its line.
         EXPECT_EQ(std::count(files.begin(), files.end(), L"Adresses tapées"), stop ? 2 : 0);
     }
+}
+
+TEST_F(PreviewWindowTest, TheKeyboardGoesRoundEachTabAndCtrlTabOrTheirLettersTurnThem) {
+    Fill(SampleLines());
+    form->Show();
+    test::Activate(form->Handle());
+    TFormApercu& f = *form;
+    // The list first; then, in screen order, its buttons and "Fermer", the
+    // tabs, the list again.
+    EXPECT_EQ(test::FocusedControl(f.Handle()), ListHandle());
+    EXPECT_TRUE(f.ButtonNettoyer.IsDefault());
+    EXPECT_EQ(test::TabWalk(f.Handle(), 6),
+              (std::vector<HWND>{f.ButtonNettoyer.Handle(), f.ButtonGarder.Handle(),
+                                 f.ButtonEnregistrer.Handle(), f.ButtonFermer.Handle(),
+                                 f.Onglets.Handle(), ListHandle()}));
+    EXPECT_EQ(test::TabWalk(f.Handle(), 1, true), std::vector<HWND>{f.Onglets.Handle()});
+
+    // Ctrl+Tab turns to the other tab, whose controls go round the same way.
+    test::PressKey(VK_TAB, false, true);
+    EXPECT_EQ(f.Onglets.TabIndex(), TFormApercu::kTabGarder);
+    EXPECT_FALSE(f.ListeApercu.Visible());
+    EXPECT_TRUE(f.ButtonAjouterMotif.IsDefault());
+    EXPECT_EQ(test::TabWalk(f.Handle(), 8),
+              (std::vector<HWND>{f.ListeGarder.Handle(), f.ButtonAjouterDossier.Handle(),
+                                 f.ButtonAjouterFichier.Handle(), f.ButtonRetirer.Handle(),
+                                 f.EditMotif.Handle(), f.ButtonAjouterMotif.Handle(),
+                                 f.ButtonFermer.Handle(), f.Onglets.Handle()}));
+    test::PressKey(VK_TAB, true, true);
+    EXPECT_EQ(f.Onglets.TabIndex(), TFormApercu::kTabApercu);
+    EXPECT_TRUE(f.ListeApercu.Visible());
+
+    // Alt with a tab's letter selects it, from wherever the focus is.
+    ::SetFocus(ListHandle());
+    test::PressAlt('g');
+    EXPECT_EQ(f.Onglets.TabIndex(), TFormApercu::kTabGarder);
+    EXPECT_EQ(::GetFocus(), f.Onglets.Handle());
+    test::PressAlt('p');
+    EXPECT_EQ(f.Onglets.TabIndex(), TFormApercu::kTabApercu);
+    // A button's letter presses it ("Enregistrer la liste...": the save
+    // dialog, cancelled here).
+    asked.clear();
+    test::PressAlt('e');
+    EXPECT_EQ(asked, std::vector<std::string>{"save apercu.txt"});
+
+    // F1: the help at the preview's part.
+    std::vector<std::string> help;
+    win::Application().OnHelp = [&](UINT command, ULONG_PTR data, bool& callHelp) {
+        help.push_back(std::to_string(command) + " " + std::to_string(data));
+        callHelp = false;
+        return true;
+    };
+    test::PressKey(VK_F1);
+    EXPECT_EQ(help, std::vector<std::string>{"1 3"});
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(PreviewWindowTest, EnterIsEachTabsMainButtonAndAButtonThatGoesHandsTheFocusOn) {
+    Fill(SampleLines());
+    form->Show();
+    test::Activate(form->Handle());
+    TFormApercu& f = *form;
+    // Enter on "Toujours garder", focused, presses it (nothing chosen: it
+    // says so).
+    ::SetFocus(f.ButtonGarder.Handle());
+    test::PressKey(VK_RETURN);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].rfind("Choisissez d'abord", 0), 0u) << Boxes()[0];
+    // Enter in the list is "Nettoyer la sélection", here with nothing
+    // ticked.
+    test::ShownBoxes().clear();
+    for (size_t i = 0; i < f.List.Lines.size(); ++i) f.List.Lines[i].Checked = false;
+    ::SetFocus(ListHandle());
+    test::PressKey(VK_RETURN);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Aucune ligne n'est cochée\xA0: il n'y a rien à nettoyer."});
+
+    // The list emptied: its buttons go grey one after the other while the
+    // focus is on the first; it ends on a control of the window that takes
+    // it, never nowhere.
+    test::ShownBoxes().clear();
+    ::SetFocus(f.ButtonNettoyer.Handle());
+    Fill({});
+    EXPECT_FALSE(f.ButtonNettoyer.Enabled());
+    HWND now = test::FocusedControl(f.Handle());
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(now) && ::IsWindowEnabled(now));
+    EXPECT_EQ(now, f.ButtonFermer.Handle());
+    // Enter does nothing more while there is nothing to clean.
+    ::SetFocus(ListHandle());
+    test::PressKey(VK_RETURN);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(f.Visible());
+
+    // Esc, anywhere, is "Fermer".
+    test::PressKey(VK_ESCAPE);
+    EXPECT_FALSE(f.Visible());
 }

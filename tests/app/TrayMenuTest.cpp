@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,25 +98,52 @@ std::vector<std::string> Captions(const win::TPopupMenu& menu) {
 }
 
 // Closes the menu that the tray opens, from a timer that fires while it is
-// open: either chooses an item with the keyboard or closes it with EndMenu.
+// open: chooses an item by its underlined letter, or closes it with EndMenu
+// after writing down what it shows.
 struct MenuCloser {
-    static int& Downs() {
-        static int downs = 0;
-        return downs;
+    static char& Letter() {
+        static char letter = 0;
+        return letter;
+    }
+    // Each item as the menu shows it: its text ("-" for a separator), then
+    // "default" and "grey" as they apply.
+    static std::vector<std::string>& Seen() {
+        static std::vector<std::string> seen;
+        return seen;
     }
     static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+        HWND window = ::FindWindowA("#32768", nullptr);
+        if (!window || !::IsWindowVisible(window)) return;
         ::KillTimer(nullptr, id);
-        HWND target = ::GetFocus() ? ::GetFocus() : win::Application().Handle;
-        if (Downs() == 0) {
-            ::EndMenu();
-            return;
+        Seen().clear();
+        HMENU menu = reinterpret_cast<HMENU>(::SendMessageA(window, MN_GETHMENU, 0, 0));
+        const UINT byDefault = ::GetMenuDefaultItem(menu, TRUE, GMDI_USEDISABLED);
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+            char text[64] = {};
+            MENUITEMINFOA info = {};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING;
+            info.dwTypeData = text;
+            info.cch = sizeof text;
+            ::GetMenuItemInfoA(menu, i, TRUE, &info);
+            if (info.fType & MFT_SEPARATOR) {
+                Seen().push_back("-");
+                continue;
+            }
+            std::string item = text;
+            if (static_cast<UINT>(i) == byDefault) item += " default";
+            if (info.fState & MFS_GRAYED) item += " grey";
+            Seen().push_back(item);
         }
-        for (int i = 0; i < Downs(); ++i) ::PostMessageA(target, WM_KEYDOWN, VK_DOWN, 0);
-        ::PostMessageA(target, WM_KEYDOWN, VK_RETURN, 0);
+        HWND target = ::GetFocus() ? ::GetFocus() : win::Application().Handle;
+        if (Letter() == 0)
+            ::EndMenu();
+        else
+            ::PostMessageA(target, WM_CHAR, static_cast<unsigned char>(Letter()), 0);
     }
-    static void Arm(int downs) {
-        Downs() = downs;
-        ::SetTimer(nullptr, 0, 100, Tick);
+    static void Arm(char letter) {
+        Letter() = letter;
+        ::SetTimer(nullptr, 0, 50, Tick);
     }
 };
 
@@ -128,9 +156,9 @@ TEST_F(TrayMenuTest, TheIconIsInTheTrayFromTheFirstShowingWithItsTipAndMenu) {
     EXPECT_EQ(form->TrayIcon1.ToolTip(), "Balayo 2001");
     EXPECT_EQ(form->TrayIcon1.PopupMenu, &form->PopupMenu1);
     EXPECT_EQ(Captions(form->PopupMenu1),
-              (std::vector<std::string>{"Afficher Balayo", "Options...", "Cacher Balayo",
-                                        "Aperçu...", "Nettoyer", "Journal...",
-                                        "Options avancées...", "Quitter"}));
+              (std::vector<std::string>{"&Afficher Balayo", "&Cacher Balayo", "-", "A&perçu...",
+                                        "&Nettoyer", "&Journal...", "-", "&Options...",
+                                        "Options a&vancées...", "-", "&Quitter"}));
     // No start-up run without "inv".
     EXPECT_EQ(log, std::vector<std::string>{"shown"});
     EXPECT_FALSE(CleanOptions.OptionsConfirmed);
@@ -139,15 +167,13 @@ TEST_F(TrayMenuTest, TheIconIsInTheTrayFromTheFirstShowingWithItsTipAndMenu) {
 TEST_F(TrayMenuTest, TheShellsMessagesReachTheirHandlers) {
     Create();
     ::SetCursorPos(200, 200);
-    // Right button: the menu opens; "Cacher Balayo", the third item, is
-    // chosen from the keyboard.
-    MenuCloser::Arm(3);
+    // Right button: the menu opens; "Cacher Balayo" is chosen by its letter.
+    MenuCloser::Arm('c');
     Tray(WM_RBUTTONUP);
     EXPECT_FALSE(form->Visible());
     EXPECT_FALSE(TaskButtonShown());
 
     log.clear();
-    Tray(WM_LBUTTONDBLCLK);  // nothing is bound to the double click
     Tray(WM_RBUTTONDOWN);
     Tray(WM_MOUSEMOVE);
     EXPECT_TRUE(log.empty());
@@ -159,6 +185,13 @@ TEST_F(TrayMenuTest, TheShellsMessagesReachTheirHandlers) {
     EXPECT_EQ(log, std::vector<std::string>{"shown"});
     EXPECT_FALSE(TaskButtonShown());
 
+    // The double click does the menu's default item, "Afficher Balayo".
+    form->Cacher1Click();
+    log.clear();
+    Tray(WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(form->Visible());
+    EXPECT_EQ(log, std::vector<std::string>{"shown"});
+
     // The menu closed without a choice does nothing.
     log.clear();
     MenuCloser::Arm(0);
@@ -167,11 +200,59 @@ TEST_F(TrayMenuTest, TheShellsMessagesReachTheirHandlers) {
     EXPECT_TRUE(form->Visible());
 }
 
+TEST_F(TrayMenuTest, TheMenuGroupsItsItemsUnderlinesTheirLettersAndFollowsTheWindow) {
+    Create();
+    ::SetCursorPos(200, 200);
+    // "Afficher Balayo" stays the default item, in bold, whatever the state:
+    // the double click does it. Of it and "Cacher Balayo", the one that
+    // would change nothing is greyed.
+    const std::vector<std::string> rest = {"-", "A&perçu...", "&Nettoyer", "&Journal...", "-",
+                                           "&Options...", "Options a&vancées...", "-", "&Quitter"};
+    struct {
+        const char* state;
+        bool shown;
+        std::vector<std::string> first;
+    } cases[] = {
+        {"shown", true, {"&Afficher Balayo default grey", "&Cacher Balayo"}},
+        {"hidden", false, {"&Afficher Balayo default", "&Cacher Balayo grey"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        if (c.shown)
+            form->Afficherlafiche1Click();
+        else
+            form->Cacher1Click();
+        MenuCloser::Arm(0);
+        Tray(WM_RBUTTONUP);
+        std::vector<std::string> expected = c.first;
+        expected.insert(expected.end(), rest.begin(), rest.end());
+        EXPECT_EQ(MenuCloser::Seen(), expected);
+    }
+    // A greyed item's letter chooses nothing: the window stays hidden.
+    log.clear();
+    MenuCloser::Arm('c');
+    Tray(WM_RBUTTONUP);
+    EXPECT_FALSE(form->Visible());
+    // Its letters choose the items: "Aperçu..." by its p.
+    form->ShowPreview = [this] { log.push_back("preview"); };
+    MenuCloser::Arm('p');
+    Tray(WM_RBUTTONUP);
+    EXPECT_EQ(log, std::vector<std::string>{"preview"});
+    EXPECT_FALSE(form->Visible());
+    MenuCloser::Arm('a');
+    Tray(WM_RBUTTONUP);
+    EXPECT_TRUE(form->Visible());
+}
+
 TEST_F(TrayMenuTest, EachMenuItemDoesItsCommand) {
     Create();
+    // By its caption without the "&" of its letter.
     auto choose = [&](const char* caption) {
-        for (const auto& item : form->PopupMenu1.Items)
-            if (item.Caption == caption) return item.OnClick();
+        for (const auto& item : form->PopupMenu1.Items) {
+            std::string plain = item.Caption;
+            plain.erase(std::remove(plain.begin(), plain.end(), '&'), plain.end());
+            if (plain == caption) return item.OnClick();
+        }
         FAIL() << caption;
     };
 
@@ -234,7 +315,7 @@ TEST_F(TrayMenuTest, JournalOpensTheRunsJournalWithTheProgramForTextFiles) {
     auto journal = [&] {
         test::ShownBoxes().clear();
         for (const auto& item : form->PopupMenu1.Items)
-            if (item.Caption == "Journal...") item.OnClick();
+            if (item.Caption == "&Journal...") item.OnClick();
     };
     // Beside the options file unless the run says where.
     const std::string beside = dir / "balayo.log";

@@ -177,3 +177,58 @@ TEST(ImgBtn, EmptyPicturesShowNothingInAnyState) {
     form.Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     EXPECT_TRUE(btn.Picture.Empty());
 }
+
+TEST(ImgBtn, TheKeyboardPressesItAsTheLeftButtonWouldWithoutTakingTheMouse) {
+    struct {
+        const char* name;
+        bool supported, pointerOver;
+        UINT how;  // BM_CLICK as Enter and Alt with its letter do, or Space
+        std::vector<std::string> log;
+        const char* shownAtEnd;
+    } cases[] = {
+        {"Enter", true, false, BM_CLICK,
+         {"down:PicDown@20,15 free", "click:PicDown", "up:Pic"}, "Pic"},
+        {"Space", true, false, VK_SPACE,
+         {"down:PicDown@20,15 free", "click:PicDown", "up:Pic"}, "Pic"},
+        {"Enter with the pointer over it", true, true, BM_CLICK,
+         {"enter:PicUp", "down:PicDown@20,15 free", "click:PicDown", "up:PicUp"}, "PicUp"},
+        {"not supported", false, false, BM_CLICK, {"click:Pic"}, "Pic"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ButtonOnForm b(c.supported);
+        b.btn.SetTabStop("&Lancer");
+        HWND standIn = b.btn.StandIn();
+        ASSERT_NE(standIn, nullptr);
+        // Out of sight, above and left of the client area, and a tab stop
+        // named as the button.
+        RECT r = {};
+        ::GetWindowRect(standIn, &r);
+        ::MapWindowPoints(HWND_DESKTOP, b.form.Handle(), reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_LT(r.right, 0);
+        EXPECT_LT(r.bottom, 0);
+        EXPECT_TRUE(::GetWindowLongA(standIn, GWL_STYLE) & WS_TABSTOP);
+        char text[32] = {};
+        ::GetWindowTextA(standIn, text, sizeof text);
+        EXPECT_STREQ(text, "&Lancer");
+        b.btn.OnMouseDown = [&b](win::TWMMouse& m) {
+            b.log.push_back("down:" + b.Shown() + "@" + std::to_string(m.XPos) + "," +
+                            std::to_string(m.YPos) +
+                            (b.form.CaptureControl() || ::GetCapture() == b.form.Handle() ? " held"
+                                                                                        : " free"));
+        };
+        if (c.pointerOver) b.Send(WM_MOUSEMOVE, 20, 20);
+        if (c.how == BM_CLICK) {
+            ::SendMessageA(standIn, BM_CLICK, 0, 0);
+        } else {
+            ::SendMessageA(standIn, WM_KEYDOWN, VK_SPACE, 0);
+            ::SendMessageA(standIn, WM_KEYUP, VK_SPACE, 0xC0000001);
+        }
+        EXPECT_EQ(b.log, c.log);
+        EXPECT_EQ(b.Shown(), c.shownAtEnd);
+        EXPECT_EQ(b.form.CaptureControl(), nullptr);
+        // Hidden with its button, the stand-in leaves the tab order.
+        b.btn.SetVisible(false);
+        EXPECT_FALSE(::GetWindowLongA(standIn, GWL_STYLE) & WS_VISIBLE);
+    }
+}

@@ -58,9 +58,11 @@ pid=$!
 
 # The tray: without a tray on the display, Wine shows the icon in a window
 # of its own at the top left, under that window's caption. A right click on
-# the icon opens the program's menu: the newest window without a name, whose
-# eight items are of one height. The keyboard does not reach the menu (no
-# window has the display's focus): its item is clicked.
+# the icon opens the program's menu: the newest window without a name, with
+# eight items of one height and three separators of half that height
+# (nineteen half-heights in all). The keyboard does not reach the menu (no
+# window has the display's focus): its item is clicked, at the middle of
+# the item that `tray_item N` names by its middle's half-height from the top.
 tray=$(wait_window '^Wine System Tray$') || give_up "no tray icon"
 sleep 1
 tray_item() {
@@ -70,9 +72,11 @@ tray_item() {
   menu=$(xdotool search --onlyvisible --name '^$' 2>/dev/null | tail -n 1)
   [ -n "$menu" ] || give_up "no menu"
   eval "$(xdotool getwindowgeometry --shell "$menu")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * $1 - 1) / 16)) sleep 0.3 click 1
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * $1 / 19)) sleep 0.3 click 1
 }
-tray_item 4  # "Aperçu..."
+# "Afficher Balayo", "Cacher Balayo", a separator, then "Aperçu...": its
+# middle is six half-heights down.
+tray_item 6
 wait_window '^Aperçu du nettoyage - Balayo 2001$' >/dev/null || give_up "no preview window"
 # The preview of a few files takes a moment; it removes nothing.
 sleep 3
@@ -109,8 +113,9 @@ else
 fi
 
 # "Journal..." opens the journal with the system's program for text files
-# (under Wine, whose prefix knows no ".log" files, Notepad).
-tray_item 6
+# (under Wine, whose prefix knows no ".log" files, Notepad). It comes after
+# "Aperçu..." and "Nettoyer": its middle is ten half-heights down.
+tray_item 10
 wait_window 'balayo\.log' >/dev/null || fail "no window shows the journal"
 
 if [ "$failures" != 0 ]; then

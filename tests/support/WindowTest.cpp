@@ -50,6 +50,54 @@ bool RealMouse(const std::string& xdotoolArguments) {
     return Exists(done);
 }
 
+void PressKey(WPARAM key, bool shift, bool ctrl) {
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    const BYTE before[2] = {keys[VK_SHIFT], keys[VK_CONTROL]};
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+    HWND target = ::GetFocus() ? ::GetFocus() : ::GetActiveWindow();
+    ::PostMessageA(target, WM_KEYDOWN, key, 1);
+    ::PostMessageA(target, WM_KEYUP, key, 0xC0000001);
+    win::Application().ProcessMessages();
+    keys[VK_SHIFT] = before[0];
+    keys[VK_CONTROL] = before[1];
+    ::SetKeyboardState(keys);
+}
+
+void PressAlt(char letter) {
+    HWND target = ::GetFocus() ? ::GetFocus() : ::GetActiveWindow();
+    // The context bit: Alt is down.
+    ::PostMessageA(target, WM_SYSCHAR, static_cast<unsigned char>(letter), 0x20000001);
+    win::Application().ProcessMessages();
+}
+
+HWND FocusedControl(HWND form) {
+    HWND f = ::GetFocus();
+    if (!f || f == form || !::IsChild(form, f)) return nullptr;
+    for (HWND p = ::GetParent(f); p && p != form; p = ::GetParent(f)) {
+        if (::GetWindowLongA(p, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) break;
+        f = p;
+    }
+    return f;
+}
+
+std::vector<HWND> TabWalk(HWND form, size_t count, bool backward) {
+    std::vector<HWND> reached;
+    for (size_t i = 0; i < count; ++i) {
+        PressKey(VK_TAB, backward);
+        reached.push_back(FocusedControl(form));
+    }
+    return reached;
+}
+
+void Activate(HWND form) {
+    ::SetForegroundWindow(form);
+    ::SetActiveWindow(form);
+    win::Application().ProcessMessages();
+}
+
 void WindowTest::SetUp() {
     ShownBoxes().clear();
     win::Application().Terminated = false;
