@@ -24,11 +24,14 @@ std::ostream& operator<<(std::ostream& os, const Made& m) {
     return os << m.name << (m.walks ? " (walks)" : "");
 }
 
-std::vector<Made> StepsFor(const TCleanOptions& o) {
+std::vector<Made> StepsFor(const TCleanOptions& o, const TWindowsChoices& w = TWindowsChoices(),
+                           const std::wstring& userTemp = L"C:\\no-such-temp") {
     TIECache cache;
     THistoryStore store;
+    TShellPlaces shell;
+    shell.UserTemp = userTemp;
     std::vector<Made> made;
-    for (const auto& s : MakeSteps(o, TStepPlaces{"c:\\", cache, store}))
+    for (const auto& s : MakeSteps(o, TStepPlaces{"c:\\", cache, store, w, shell}))
         made.push_back({s->Name(), s->WalkStep()});
     return made;
 }
@@ -36,10 +39,11 @@ std::vector<Made> StepsFor(const TCleanOptions& o) {
 }  // namespace
 
 // The steps of a run follow one order whatever the options; a step that is
-// not chosen is not made, except those that every run takes.
+// not chosen is not made, except those that every run takes. Explorer's
+// lists are chosen unless navigateurs.ini says otherwise.
 TEST(Steps, AreMadeInTheRunsOrderForWhatIsChosen) {
     const Made typed{kStepTypedUrls, false}, store{kStepHistoryStore, false},
-        cache{kStepUrlCache, false};
+        cache{kStepUrlCache, false}, explorer{kStepExplorerLists, false};
     TCleanOptions everything;
     everything.Cache = "C:\\a";
     everything.History = "C:\\b";
@@ -62,7 +66,7 @@ TEST(Steps, AreMadeInTheRunsOrderForWhatIsChosen) {
         TCleanOptions options;
         std::vector<Made> steps;
     } cases[] = {
-        {"nothing chosen", TCleanOptions(), {typed, store, cache}},
+        {"nothing chosen", TCleanOptions(), {typed, store, cache, explorer}},
         {"everything",
          everything,
          {{kFolderStepTexts[0], true},
@@ -78,11 +82,12 @@ TEST(Steps, AreMadeInTheRunsOrderForWhatIsChosen) {
           {kStepOpera, false},
           {kStepTempFolders, false},
           store,
-          cache}},
-        {"patterns only", patternsOnly, {{"Recherche des fichiers *.old", true}, typed, store, cache}},
+          cache,
+          explorer}},
+        {"patterns only", patternsOnly, {{"Recherche des fichiers *.old", true}, typed, store, cache, explorer}},
         {"the temporary folder: its files, then its subfolders",
          tempOnly,
-         {{kFolderStepTexts[4], true}, typed, {kStepTempFolders, false}, store, cache}},
+         {{kFolderStepTexts[4], true}, typed, {kStepTempFolders, false}, store, cache, explorer}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
