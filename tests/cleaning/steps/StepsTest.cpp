@@ -95,6 +95,58 @@ TEST(Steps, AreMadeInTheRunsOrderForWhatIsChosen) {
     }
 }
 
+// The Windows steps follow the others, each when chosen; the Temp value
+// that names the user's temporary folder (or the Windows folder's TEMP)
+// brings the user's temporary files by age instead of the folder's walk and
+// its subfolders' move.
+TEST(Steps, WindowsStepsComeLastWhenChosen) {
+    test::TempDir dir{"winsteps"};
+    const Made typed{kStepTypedUrls, false}, store{kStepHistoryStore, false},
+        cache{kStepUrlCache, false}, explorer{kStepExplorerLists, false},
+        bin{kStepRecycleBin, false}, clipboard{kStepClipboard, false},
+        userTemp{kFolderStepTexts[4], true};
+    TWindowsChoices all;
+    all.RecycleBin = all.JumpLists = all.Clipboard = true;
+    TWindowsChoices none;
+    none.ExplorerLists = false;
+    wchar_t windows[MAX_PATH] = {};
+    ::GetWindowsDirectoryW(windows, MAX_PATH);
+    auto temp = [](const std::string& value) {
+        TCleanOptions o;
+        o.Temp = value;
+        return o;
+    };
+    struct {
+        const char* name;
+        TCleanOptions options;
+        TWindowsChoices choices;
+        std::vector<Made> steps;
+    } cases[] = {
+        {"every choice", TCleanOptions(), all, {typed, store, cache, bin, explorer, clipboard}},
+        {"none", TCleanOptions(), none, {typed, store, cache}},
+        {"Temp names the user's folder",
+         temp(dir.Path()),
+         none,
+         {typed, store, cache, userTemp}},
+        {"Temp names it with a final backslash, in another case",
+         temp(win::LowerCase(dir.Path() + "\\")),
+         none,
+         {typed, store, cache, userTemp}},
+        {"Temp names the Windows folder's TEMP",
+         temp(win::Narrow(windows) + "\\Temp"),
+         all,
+         {typed, store, cache, bin, explorer, clipboard, userTemp}},
+        {"Temp names another folder",
+         temp(dir / "other"),
+         none,
+         {{kFolderStepTexts[4], true}, typed, {kStepTempFolders, false}, store, cache}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StepsFor(c.options, c.choices, win::Widen(dir.Path())), c.steps);
+    }
+}
+
 TEST(Steps, EachKindOfPreviewLineHasItsClearingStep) {
     TIECache cache;
     THistoryStore store;
@@ -104,6 +156,14 @@ TEST(Steps, EachKindOfPreviewLineHasItsClearingStep) {
         {TTraceStep::FindHistory, kStepFindHistory},
         {TTraceStep::HistoryStore, kStepHistoryStore},
         {TTraceStep::UrlCache, kStepUrlCache},
+        {TTraceStep::RecycleBin, kStepRecycleBin},
+        {TTraceStep::RunMru, kStepExplorerLists},
+        {TTraceStep::TypedPaths, kStepExplorerLists},
+        {TTraceStep::WordWheelQuery, kStepExplorerLists},
+        {TTraceStep::OpenSaveMru, kStepExplorerLists},
+        {TTraceStep::LastVisitedMru, kStepExplorerLists},
+        {TTraceStep::RecentDocs, kStepExplorerLists},
+        {TTraceStep::Clipboard, kStepClipboard},
     };
     for (const auto& [kind, name] : kinds) {
         auto step = MakeClearingStep(kind, places);

@@ -2,6 +2,7 @@
 #include "cleaning/JumpLists.h"
 #include "cleaning/steps/Steps.h"
 #include "support/SavedRegistryKey.h"
+#include "support/UserShellFolder.h"
 #include "support/Steps.h"
 #include "support/TestSupport.h"
 #include "win/Clipboard.h"
@@ -524,4 +525,25 @@ TEST_F(WindowsStepsTest, TheUserTemporaryFilesGoByAge) {
         EXPECT_EQ(JournalLinesWith(dir / "balayo.log", "fichiers récents laissés en place").size(),
                   c.youngGone ? 0u : 1u);
     }
+}
+
+// The shell's own clearing of the recent documents, with the user's Recent
+// folder moved to a test folder: Quick Access's list is still there after
+// it, as after the run's own walk.
+TEST_F(WindowsStepsTest, TheShellsClearingLeavesQuickAccess) {
+    const std::string recent = dir / "Recent";
+    const std::string pinned = recent + "\\AutomaticDestinations\\" + kQuickAccess;
+    test::MakeFile(pinned, 10);
+    test::MakeFile(recent + "\\lettre.doc.lnk", 10);
+    test::UserShellFolder folder("Recent");
+    folder.PointAt(recent);
+    test::SavedRegistryKey docs(HKEY_CURRENT_USER,
+                                "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RecentDocs");
+    run.Shell = TShellPlaces();
+    run.Shell.UserTemp = win::Widen(dir / "usertemp");
+    Options("[Dossiers]\r\nRecent=" + recent + "\r\n");
+    Only({kFolderStepTexts[2]});
+    run.RunCleaning();
+    EXPECT_TRUE(test::Exists(pinned));
+    EXPECT_FALSE(test::Exists(recent + "\\lettre.doc.lnk"));
 }
