@@ -1,6 +1,7 @@
 #include "cleaning/CleaningRun.h"
 
 #include "cleaning/FolderContent.h"
+#include "cleaning/JumpLists.h"
 #include "win/App.h"
 #include "win/Errors.h"
 #include "win/Files.h"
@@ -104,6 +105,13 @@ TFolderTarget TCleaningRun::Resolve(const std::string& folder) const {
     return ResolveFolderTarget(folder, FProtected);
 }
 
+bool TCleaningRun::WalkIf(const std::string& folder, const std::string& pattern,
+                          const TFileFilter& takes) {
+    FFilter = takes ? &takes : nullptr;
+    auto clear = win::MakeScopeExit([this] { FFilter = nullptr; });
+    return Walk(folder, pattern);
+}
+
 bool TCleaningRun::Walk(const std::string& folder, const std::string& pattern) {
     if (FStop.WalksEnded() || folder.empty()) return false;
     // The place checked is the place walked: the walker gets the resolved
@@ -142,6 +150,10 @@ void TCleaningRun::ReadOptions() {
     // keep whether they were confirmed.
     FOptions = TCleanOptions();
     ReadOptionsFile(FOptions, OptionsPath);
+    const std::string choices =
+        BrowserChoicesPath.empty() ? BrowserChoicesPathBeside(OptionsPath) : BrowserChoicesPath;
+    if (!OptionsFileReadable(choices, &error)) throw EOptionsError(error);
+    FWindows = ReadWindowsChoices(choices);
     const bool confirmed = Options.OptionsConfirmed;
     Options = FOptions;
     Options.OptionsConfirmed = confirmed;
@@ -178,11 +190,12 @@ void TCleaningRun::Start() {
     FolderCount = 0;
     TotalSize = 0;
     NotRemovedCount = 0;
+    InUseCount = 0;
     ChangedCount = 0;
 }
 
 TStepPlaces TCleaningRun::Places() {
-    return TStepPlaces{SweepRoot, IECache1, HistoryStore};
+    return TStepPlaces{SweepRoot, IECache1, HistoryStore, FWindows, Shell};
 }
 
 void TCleaningRun::RunCleaning() {
@@ -397,7 +410,7 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
             const std::wstring path = win::WithLongPrefix(line.Path);
             const size_t cut = path.find_last_of(L'\\');
             const std::wstring_view name = std::wstring_view(path).substr(cut + 1);
-            if (name == L"index.dat") break;
+            if (name == L"index.dat" || LeavesFile(name)) break;
             if (FKeepList.KeepsFile(path, name)) {
                 changed("gardé depuis l'aperçu : il reste en place");
                 break;
@@ -440,8 +453,19 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
     if (!FStop.QuitRequested()) SetStepText("Fichiers effacés !");
 }
 
+bool TCleaningRun::LeavesFile(std::wstring_view name) const {
+    return IsQuickAccessList(name) || (!FWindows.JumpLists && IsJumpList(name));
+}
+
 void TCleaningRun::ScruteDossier1Fichier(TScruteDossier* Sender, const std::string&) {
-    if (FStop.WalksEnded() || Sender->CurrentNameW() == L"index.dat") return;
+    if (FStop.WalksEnded()) return;
+    const std::wstring name = Sender->CurrentNameW();
+    if (name == L"index.dat" || LeavesFile(name)) return;
+    if (FFilter) {
+        const TFoundFile found{Sender->CurrentPathW(), name, Sender->CurrentSize(),
+                               Sender->CurrentWriteTime(), Sender->CurrentCreationTime()};
+        if (!(*FFilter)(found)) return;
+    }
     // A file that an earlier step reached (a folder target inside another,
     // the sweep through a folder target) belongs to that step alone: listed
     // once, and a line unticked in a preview is not removed through another.
@@ -477,6 +501,7 @@ void TCleaningRun::RemoveFound(const std::wstring& path, DWORD attributes, int64
         break;
     case win::TRemoval::Failed:
         ++NotRemovedCount;
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) ++InUseCount;
         if (FJournal) FJournal->NotRemoved(path, win::SysErrorMessage(error));
         break;
     case win::TRemoval::NotItself:

@@ -11,6 +11,7 @@
 #include "components/IECache.h"
 #include "components/Scrute.h"
 #include "options/OptionsFile.h"
+#include "options/WindowsChoices.h"
 #include "win/Errors.h"
 
 #include <array>
@@ -71,6 +72,8 @@ public:
     // access...), and why the journal could not be written (empty when it
     // could).
     int NotRemovedCount = 0;
+    // Of those, the files that another program held open (in use).
+    int InUseCount = 0;
     // After a selection: the ticked lines left because they changed since
     // the preview (another size or time, a folder that holds something
     // else), are kept now, or are no longer there.
@@ -121,6 +124,13 @@ public:
     // sweep walks. Tests point both into folders of their own.
     std::string OptionsPath;
     std::string SweepRoot = "c:\\";
+    // The file of the Windows steps' choices ([Windows] of navigateurs.ini
+    // beside the options file when empty), read at the start of every run
+    // into the run's own copy; and what those steps reach of the system
+    // (tests put their own).
+    std::string BrowserChoicesPath;
+    TShellPlaces Shell;
+    const TWindowsChoices& WindowsChoices() const { return FWindows; }
     // The program-wide options: whether they were confirmed, and what the
     // last run read from the file. A run works on its own copy.
     TCleanOptions& Options;
@@ -130,6 +140,12 @@ private:
     const TStopToken& Stop() const override { return FStop; }
     TFolderTarget Resolve(const std::string& folder) const override;
     bool Walk(const std::string& folder, const std::string& pattern) override;
+    bool WalkIf(const std::string& folder, const std::string& pattern,
+                const TFileFilter& takes) override;
+    int InUse() const override { return InUseCount; }
+    // Whether the run leaves this file whatever step reaches it: Quick
+    // Access's list always, the other jump lists unless chosen.
+    bool LeavesFile(std::wstring_view name) const;
     void WalkWith(const std::wstring& resolved, const std::string& display,
                   const std::vector<std::string>& patterns) override;
     void Cleared(TTraceStep trace, int64_t count, const std::wstring& text) override;
@@ -156,6 +172,8 @@ private:
 
     TStopToken FStop;
     TCleanOptions FOptions;  // what this run read from the options file
+    TWindowsChoices FWindows;  // and from the Windows steps' choices
+    const TFileFilter* FFilter = nullptr;  // the filter of the walk under way
     TPreviewList* FPreview = nullptr;
     std::string FStepName;  // the step that the lines found now belong to
     unsigned long FLastPreviewTick = 0;

@@ -109,6 +109,14 @@ void TJournal::Step(const std::string& step, int files, int64_t bytes) {
                      std::to_string(bytes)));
 }
 
+void TJournal::Cleared(const std::string& step, int64_t count, const std::string& what) {
+    Write(win::Widen(Now() + "\tvidé\t" + step + "\t" + std::to_string(count) + "\t" + what));
+}
+
+void TJournal::Left(const std::string& step, int64_t count, const std::string& why) {
+    Write(win::Widen(Now() + "\tlaissé\t" + step + "\t" + std::to_string(count) + "\t" + why));
+}
+
 void TJournal::End(int files, int folders, int64_t bytes, double seconds) {
     Write(win::Widen(Now() + "\tfin : " +
                      win::CountText(files, "fichier effacé", "fichiers effacés") + ", " +

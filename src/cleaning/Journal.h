@@ -44,6 +44,11 @@ public:
     void NotRemoved(const std::wstring& path, const std::string& reason);
     void Moved(const std::wstring& folder, int64_t size);  // to the recycle bin
     void Step(const std::string& step, int files, int64_t bytes);
+    // What a step that removes no file cleared (a list, a store, the
+    // clipboard): how many of its items and what they are; and what it
+    // left, and why.
+    void Cleared(const std::string& step, int64_t count, const std::string& what);
+    void Left(const std::string& step, int64_t count, const std::string& why);
     // A line of a list that the run read and did not understand (the
     // keep-list): the file, and the line as written (UTF-8).
     void Ignored(const std::string& file, const std::string& utf8Line);

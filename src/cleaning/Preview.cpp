@@ -11,6 +11,9 @@ const char* const kStepTypedUrls = "Adresses tapées";
 const char* const kStepFindHistory = "Historique des recherches";
 const char* const kStepHistoryStore = "Historique des URL du système";
 const char* const kStepUrlCache = "Cache des URL du système";
+const char* const kStepRecycleBin = "Corbeille";
+const char* const kStepExplorerLists = "Listes de l'Explorateur";
+const char* const kStepClipboard = "Presse-papiers";
 
 size_t TPreviewList::StepIndex(const std::string& name) {
     for (size_t i = 0; i < Steps.size(); ++i)

@@ -21,6 +21,14 @@ enum class TTraceStep {
     FindHistory,    // the find-files history (registry values)
     HistoryStore,   // the system's URL history store
     UrlCache,       // the system's URL cache (entries)
+    RecycleBin,     // the user's recycle bins (items)
+    RunMru,         // Explorer's lists (registry values): the Run box,
+    TypedPaths,     // the address bar,
+    WordWheelQuery, // the searches,
+    OpenSaveMru,    // the files of the open and save dialogs,
+    LastVisitedMru, // the folders of those dialogs,
+    RecentDocs,     // the recent documents
+    Clipboard,      // the clipboard
 };
 
 struct TPreviewLine {
@@ -93,3 +101,6 @@ extern const char* const kStepTypedUrls;
 extern const char* const kStepFindHistory;
 extern const char* const kStepHistoryStore;
 extern const char* const kStepUrlCache;
+extern const char* const kStepRecycleBin;
+extern const char* const kStepExplorerLists;
+extern const char* const kStepClipboard;

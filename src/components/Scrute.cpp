@@ -182,6 +182,7 @@ void TScruteDossier::WalkFolder(int32_t Level, const std::wstring& Folder,
                     FCurrentSize = e.Size;
                     FCurrentAttributes = e.Attributes;
                     FCurrentWriteTime = e.WriteTime;
+                    FCurrentCreationTime = e.CreationTime;
                     FCurrentPattern = static_cast<size_t>(pattern);
                     OnFichier(this, FCurrentPath);
                 }

@@ -54,6 +54,8 @@ public:
     DWORD CurrentAttributes() const { return FCurrentAttributes; }
     // When it was last written, as listed (a FILETIME).
     int64_t CurrentWriteTime() const { return FCurrentWriteTime; }
+    // When it was made at this place (a FILETIME).
+    int64_t CurrentCreationTime() const { return FCurrentCreationTime; }
     // The pattern that the last file reported matched (its index in the
     // list of patterns, 0 for Filtre alone).
     size_t CurrentPattern() const { return FCurrentPattern; }
@@ -103,6 +105,7 @@ private:
     int64_t FCurrentSize = 0;
     DWORD FCurrentAttributes = 0;
     int64_t FCurrentWriteTime = 0;
+    int64_t FCurrentCreationTime = 0;
     size_t FCurrentPattern = 0;
     unsigned long FLastPump = 0;
     bool FWalking = false;

@@ -425,6 +425,7 @@ bool TDirListing::Next(std::vector<TDirEntry>& entries) {
         entry.Attributes = e->FileAttributes;
         entry.Size = e->EndOfFile.QuadPart;
         entry.WriteTime = e->LastWriteTime.QuadPart;
+        entry.CreationTime = e->CreationTime.QuadPart;
         entries.push_back(entry);
         if (e->NextEntryOffset == 0) break;
         p += e->NextEntryOffset;

@@ -92,6 +92,7 @@ struct TDirEntry {
     DWORD Attributes = 0;
     int64_t Size = 0;
     int64_t WriteTime = 0;  // last written, as a FILETIME
+    int64_t CreationTime = 0;  // made (here: a copy or an extraction is new), as a FILETIME
 };
 
 // Lists a folder through a handle opened on the folder itself, never

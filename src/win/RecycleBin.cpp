@@ -67,3 +67,17 @@ bool RemoveFolderW(const std::wstring& path) {
     return result == 0 && !op.fAnyOperationsAborted && !TRefuseQuestions::Refused();
 }
 
+
+bool QueryRecycleBin(TRecycleBinContent& content) {
+    SHQUERYRBINFO info = {};
+    info.cbSize = sizeof info;
+    if (FAILED(::SHQueryRecycleBinW(nullptr, &info))) return false;
+    content.Items = info.i64NumItems;
+    content.Bytes = info.i64Size;
+    return true;
+}
+
+bool EmptyRecycleBin() {
+    return SUCCEEDED(::SHEmptyRecycleBinW(nullptr, nullptr,
+                                          SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND));
+}

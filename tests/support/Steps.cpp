@@ -56,6 +56,14 @@ bool TStepRecorder::Walk(const std::string& folder, const std::string& pattern) 
     return true;
 }
 
+bool TStepRecorder::WalkIf(const std::string& folder, const std::string& pattern,
+                           const TFileFilter& takes) {
+    if (!Walk(folder, pattern)) return false;
+    for (const TFoundFile& f : Found)
+        if (!takes || takes(f)) Taken.emplace_back(f.Name);
+    return true;
+}
+
 void TStepRecorder::WalkWith(const std::wstring&, const std::string& display,
                              const std::vector<std::string>& patterns) {
     for (const std::string& p : patterns) Walks.emplace_back(display, p);

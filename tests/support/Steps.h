@@ -31,6 +31,11 @@ public:
     TStopToken StopToken;
     TKeepList Keep;
     std::vector<std::pair<std::string, std::string>> Walks;  // folder, pattern
+    // The files that walks with a filter would find: each is put to the
+    // filter, and those it takes are listed in Taken.
+    std::vector<TFoundFile> Found;
+    std::vector<std::wstring> Taken;
+    int InUseFiles = 0;
     struct TCleared {
         TTraceStep Trace;
         int64_t Count;
@@ -44,6 +49,9 @@ public:
     const TKeepList& KeepList() const override { return Keep; }
     TFolderTarget Resolve(const std::string& folder) const override;
     bool Walk(const std::string& folder, const std::string& pattern) override;
+    bool WalkIf(const std::string& folder, const std::string& pattern,
+                const TFileFilter& takes) override;
+    int InUse() const override { return InUseFiles; }
     void WalkWith(const std::wstring& resolved, const std::string& display,
                   const std::vector<std::string>& patterns) override;
     void Cleared(TTraceStep trace, int64_t count, const std::wstring& text) override;

@@ -9,12 +9,24 @@
 #include "components/StopToken.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TKeepList;
 class TJournal;
+
+// A file that a walk found, as a walk's filter sees it.
+struct TFoundFile {
+    std::wstring_view Path;  // its exact "\\?\" path
+    std::wstring_view Name;
+    int64_t Size = 0;
+    int64_t WriteTime = 0;     // last written (a FILETIME)
+    int64_t CreationTime = 0;  // made at this place (a FILETIME)
+};
+using TFileFilter = std::function<bool(const TFoundFile& file)>;
 
 class TStepContext {
 public:
@@ -36,6 +48,14 @@ public:
     // preview, under the step. Nothing is walked once walks have ended.
     // True when the walk took place.
     virtual bool Walk(const std::string& folder, const std::string& pattern) = 0;
+    // The same walk, taking only the files that `takes` accepts: the others
+    // are left as they are, neither listed nor removed, and a later step may
+    // still reach them.
+    virtual bool WalkIf(const std::string& folder, const std::string& pattern,
+                        const TFileFilter& takes) = 0;
+    // How many files the run's walks found in use (another program holds
+    // them open) and left, so far.
+    virtual int InUse() const = 0;
     // Walks a folder already resolved with several patterns at once: a file
     // that matches two of them is reached once.
     virtual void WalkWith(const std::wstring& resolved, const std::string& display,

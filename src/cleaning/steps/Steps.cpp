@@ -12,10 +12,15 @@ const std::array<const char*, 5> kFolderStepTexts = {
 
 TStepList MakeSteps(const TCleanOptions& o, const TStepPlaces& places) {
     TStepList steps;
+    const bool userTemp = MeansUserTemp(o.Temp, places.Shell);
     const std::string* folders[5] = {&o.Cache, &o.History, &o.Recent, &o.Cookies, &o.Temp};
-    for (size_t i = 0; i < 5; ++i)
-        if (!folders[i]->empty())
+    for (size_t i = 0; i < 5; ++i) {
+        if (folders[i]->empty()) continue;
+        if (folders[i] == &o.Recent)
+            steps.push_back(std::make_unique<TRecentStep>(o.Recent, places.Shell));
+        else if (folders[i] != &o.Temp || !userTemp)
             steps.push_back(std::make_unique<TFolderTargetStep>(kFolderStepTexts[i], *folders[i]));
+    }
 
     std::vector<std::string> patterns;
     for (int n = 1; n <= kPatternSlots; ++n)
@@ -28,9 +33,15 @@ TStepList MakeSteps(const TCleanOptions& o, const TStepPlaces& places) {
     if (!o.DocFind.empty()) steps.push_back(std::make_unique<TFindHistoryStep>());
     if (!o.Netscape.empty()) steps.push_back(std::make_unique<TNetscapeStep>(o.Netscape));
     if (!o.Opera.empty()) steps.push_back(std::make_unique<TOperaStep>(o.Opera));
-    if (!o.Temp.empty()) steps.push_back(std::make_unique<TTempFoldersStep>(o.Temp));
+    if (!o.Temp.empty() && !userTemp) steps.push_back(std::make_unique<TTempFoldersStep>(o.Temp));
     steps.push_back(std::make_unique<THistoryStoreStep>(places.HistoryStore));
     steps.push_back(std::make_unique<TUrlCacheStep>(places.UrlCache));
+
+    const TWindowsChoices& w = places.Windows;
+    if (w.RecycleBin) steps.push_back(std::make_unique<TRecycleBinStep>(places.Shell));
+    if (w.ExplorerLists) steps.push_back(std::make_unique<TExplorerListsStep>());
+    if (w.Clipboard) steps.push_back(std::make_unique<TClipboardStep>());
+    if (userTemp) steps.push_back(std::make_unique<TUserTempStep>(places.Shell, w.TempAge));
     return steps;
 }
 
@@ -44,6 +55,17 @@ std::unique_ptr<TStep> MakeClearingStep(TTraceStep trace, const TStepPlaces& pla
         return std::make_unique<THistoryStoreStep>(places.HistoryStore);
     case TTraceStep::UrlCache:
         return std::make_unique<TUrlCacheStep>(places.UrlCache);
+    case TTraceStep::RecycleBin:
+        return std::make_unique<TRecycleBinStep>(places.Shell);
+    case TTraceStep::RunMru:
+    case TTraceStep::TypedPaths:
+    case TTraceStep::WordWheelQuery:
+    case TTraceStep::OpenSaveMru:
+    case TTraceStep::LastVisitedMru:
+    case TTraceStep::RecentDocs:
+        return std::make_unique<TExplorerListsStep>(trace);
+    case TTraceStep::Clipboard:
+        return std::make_unique<TClipboardStep>();
     case TTraceStep::None:
         break;
     }

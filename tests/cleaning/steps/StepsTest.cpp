@@ -24,11 +24,14 @@ std::ostream& operator<<(std::ostream& os, const Made& m) {
     return os << m.name << (m.walks ? " (walks)" : "");
 }
 
-std::vector<Made> StepsFor(const TCleanOptions& o) {
+std::vector<Made> StepsFor(const TCleanOptions& o, const TWindowsChoices& w = TWindowsChoices(),
+                           const std::wstring& userTemp = L"C:\\no-such-temp") {
     TIECache cache;
     THistoryStore store;
+    TShellPlaces shell;
+    shell.UserTemp = userTemp;
     std::vector<Made> made;
-    for (const auto& s : MakeSteps(o, TStepPlaces{"c:\\", cache, store}))
+    for (const auto& s : MakeSteps(o, TStepPlaces{"c:\\", cache, store, w, shell}))
         made.push_back({s->Name(), s->WalkStep()});
     return made;
 }
@@ -36,10 +39,11 @@ std::vector<Made> StepsFor(const TCleanOptions& o) {
 }  // namespace
 
 // The steps of a run follow one order whatever the options; a step that is
-// not chosen is not made, except those that every run takes.
+// not chosen is not made, except those that every run takes. Explorer's
+// lists are chosen unless navigateurs.ini says otherwise.
 TEST(Steps, AreMadeInTheRunsOrderForWhatIsChosen) {
     const Made typed{kStepTypedUrls, false}, store{kStepHistoryStore, false},
-        cache{kStepUrlCache, false};
+        cache{kStepUrlCache, false}, explorer{kStepExplorerLists, false};
     TCleanOptions everything;
     everything.Cache = "C:\\a";
     everything.History = "C:\\b";
@@ -62,7 +66,7 @@ TEST(Steps, AreMadeInTheRunsOrderForWhatIsChosen) {
         TCleanOptions options;
         std::vector<Made> steps;
     } cases[] = {
-        {"nothing chosen", TCleanOptions(), {typed, store, cache}},
+        {"nothing chosen", TCleanOptions(), {typed, store, cache, explorer}},
         {"everything",
          everything,
          {{kFolderStepTexts[0], true},
@@ -78,15 +82,68 @@ TEST(Steps, AreMadeInTheRunsOrderForWhatIsChosen) {
           {kStepOpera, false},
           {kStepTempFolders, false},
           store,
-          cache}},
-        {"patterns only", patternsOnly, {{"Recherche des fichiers *.old", true}, typed, store, cache}},
+          cache,
+          explorer}},
+        {"patterns only", patternsOnly, {{"Recherche des fichiers *.old", true}, typed, store, cache, explorer}},
         {"the temporary folder: its files, then its subfolders",
          tempOnly,
-         {{kFolderStepTexts[4], true}, typed, {kStepTempFolders, false}, store, cache}},
+         {{kFolderStepTexts[4], true}, typed, {kStepTempFolders, false}, store, cache, explorer}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(StepsFor(c.options), c.steps);
+    }
+}
+
+// The Windows steps follow the others, each when chosen; the Temp value
+// that names the user's temporary folder (or the Windows folder's TEMP)
+// brings the user's temporary files by age instead of the folder's walk and
+// its subfolders' move.
+TEST(Steps, WindowsStepsComeLastWhenChosen) {
+    test::TempDir dir{"winsteps"};
+    const Made typed{kStepTypedUrls, false}, store{kStepHistoryStore, false},
+        cache{kStepUrlCache, false}, explorer{kStepExplorerLists, false},
+        bin{kStepRecycleBin, false}, clipboard{kStepClipboard, false},
+        userTemp{kFolderStepTexts[4], true};
+    TWindowsChoices all;
+    all.RecycleBin = all.JumpLists = all.Clipboard = true;
+    TWindowsChoices none;
+    none.ExplorerLists = false;
+    wchar_t windows[MAX_PATH] = {};
+    ::GetWindowsDirectoryW(windows, MAX_PATH);
+    auto temp = [](const std::string& value) {
+        TCleanOptions o;
+        o.Temp = value;
+        return o;
+    };
+    struct {
+        const char* name;
+        TCleanOptions options;
+        TWindowsChoices choices;
+        std::vector<Made> steps;
+    } cases[] = {
+        {"every choice", TCleanOptions(), all, {typed, store, cache, bin, explorer, clipboard}},
+        {"none", TCleanOptions(), none, {typed, store, cache}},
+        {"Temp names the user's folder",
+         temp(dir.Path()),
+         none,
+         {typed, store, cache, userTemp}},
+        {"Temp names it with a final backslash, in another case",
+         temp(win::LowerCase(dir.Path() + "\\")),
+         none,
+         {typed, store, cache, userTemp}},
+        {"Temp names the Windows folder's TEMP",
+         temp(win::Narrow(windows) + "\\Temp"),
+         all,
+         {typed, store, cache, bin, explorer, clipboard, userTemp}},
+        {"Temp names another folder",
+         temp(dir / "other"),
+         none,
+         {{kFolderStepTexts[4], true}, typed, {kStepTempFolders, false}, store, cache}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StepsFor(c.options, c.choices, win::Widen(dir.Path())), c.steps);
     }
 }
 
@@ -99,6 +156,14 @@ TEST(Steps, EachKindOfPreviewLineHasItsClearingStep) {
         {TTraceStep::FindHistory, kStepFindHistory},
         {TTraceStep::HistoryStore, kStepHistoryStore},
         {TTraceStep::UrlCache, kStepUrlCache},
+        {TTraceStep::RecycleBin, kStepRecycleBin},
+        {TTraceStep::RunMru, kStepExplorerLists},
+        {TTraceStep::TypedPaths, kStepExplorerLists},
+        {TTraceStep::WordWheelQuery, kStepExplorerLists},
+        {TTraceStep::OpenSaveMru, kStepExplorerLists},
+        {TTraceStep::LastVisitedMru, kStepExplorerLists},
+        {TTraceStep::RecentDocs, kStepExplorerLists},
+        {TTraceStep::Clipboard, kStepClipboard},
     };
     for (const auto& [kind, name] : kinds) {
         auto step = MakeClearingStep(kind, places);
