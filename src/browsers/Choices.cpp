@@ -15,6 +15,8 @@ constexpr const char* kItemKeys[kItemCount] = {"Cache",       "Cookies",        
                                                "Session",     "Formulaires",     "DonneesDesSites",
                                                "MotsDePasse", "Compacter"};
 constexpr const char* kActiveKey = "Actif";
+// A byte order mark that an editor may put before the first section.
+constexpr char kBom[] = "\xEF\xBB\xBF";
 
 std::string Trimmed(const std::string& s) {
     const size_t first = s.find_first_not_of(" \t");
@@ -34,7 +36,7 @@ bool SameName(const std::string& a, const std::string& b) {
 bool Lookup(const std::string& text, const std::string& section, const std::string* key,
             std::string* value) {
     bool inSection = false;
-    size_t start = 0;
+    size_t start = text.compare(0, 3, kBom) == 0 ? 3 : 0;
     while (start < text.size()) {
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
@@ -117,11 +119,15 @@ bool TBrowserChoices::Save(const std::wstring& path, std::string* error) const {
                      why + ").";
         return false;
     }
+    // The mark stays in front; the sections are found after it.
+    const bool bom = text.compare(0, 3, kBom) == 0;
+    if (bom) text.erase(0, 3);
     for (const auto& [section, choice] : choices_) {
         text = win::WithProfileValue(text, section, kActiveKey, choice.Active ? "1" : "0");
         for (size_t i = 0; i < kItemCount; ++i)
             text = win::WithProfileValue(text, section, kItemKeys[i], choice.Items[i] ? "1" : "0");
     }
+    if (bom) text.insert(0, kBom);
     const win::TOwnFileResult r = win::WriteOwnFile(path, text);
     if (!r.Ok()) {
         if (error) *error = r.Message;

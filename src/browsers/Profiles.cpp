@@ -64,14 +64,13 @@ std::wstring Join(const std::wstring& folder, const std::wstring& name) {
     return bare + name;
 }
 
-// The folder as it is ("\\?\X:\...", links followed) when it is there, on a
-// local drive, and (when `within` is given) at or under `within`.
+// The folder as it is ("\\?\X:\...", links followed) when it is there and
+// (when `within` is given) at or under `within`.
 std::wstring ResolvedFolder(const std::wstring& path, const std::wstring& within) {
     const std::wstring canonical = win::CanonicalFolder(path);
     if (canonical.empty()) return std::wstring();
-    const std::wstring bare = win::BarePath(canonical);
-    if (!win::IsDrivePath(bare)) return std::wstring();
-    if (!within.empty() && !win::IsAtOrUnder(bare, win::BarePath(within))) return std::wstring();
+    if (!within.empty() && !win::IsAtOrUnder(win::BarePath(canonical), win::BarePath(within)))
+        return std::wstring();
     return canonical;
 }
 

@@ -155,6 +155,27 @@ TEST(BrowserChoices, SavedAndReadBackWithTheOtherSectionsAsTheyWere) {
     EXPECT_EQ(test::ReadAll(file), expected);
 }
 
+TEST(BrowserChoices, AByteOrderMarkStaysInFrontOfItsSection) {
+    // Saved by an editor that marks its UTF-8: the first section is still
+    // the one written to, not a second one after it.
+    test::TempDir dir("choix");
+    const std::string file = dir / "navigateurs.ini";
+    test::WriteAll(file, "\xEF\xBB\xBF[Chromium]\r\nMotsDePasse=1\r\n");
+    TBrowserChoices choices;
+    ASSERT_TRUE(choices.Load(win::Widen(file)));
+    TBrowserChoice chromium = choices.For("Chromium");
+    chromium.Set(TItem::Passwords, false);
+    chromium.Set(TItem::Cookies, true);
+    choices.Set("Chromium", chromium);
+    ASSERT_TRUE(choices.Save(win::Widen(file)));
+    const std::string text = test::ReadAll(file);
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF[Chromium]\r\nMotsDePasse=0\r\nActif=1\r\nCache=1\r\n", 0), 0u) << text;
+    EXPECT_EQ(text.find("[Chromium]", 4), std::string::npos) << text;
+    TBrowserChoices again;
+    ASSERT_TRUE(again.Load(win::Widen(file)));
+    EXPECT_EQ(On(again.For("Chromium")), "Cache Cookies Historique");
+}
+
 TEST(BrowserChoices, AFileThatCannotBeReadIsNeverWrittenOver) {
     test::TempDir dir("choix");
     const std::string file = dir / "navigateurs.ini";

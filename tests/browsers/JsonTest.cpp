@@ -194,15 +194,24 @@ TEST(Json, DamagedCopiesOfAFileNeverCrashIt) {
     TJsonValue v;
     ASSERT_TRUE(ParseJson(good, v));
     for (size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(ParseJson(good.substr(0, n), v)) << n;
-    const char bytes[] = {'\0', '"', '\\', '{', '}', '[', ']', ',', ':', 'u', '\x80', '\xFF', '\x1F'};
-    size_t accepted = 0;
-    for (size_t i = 0; i < good.size(); ++i)
-        for (char b : bytes) {
+    // Bytes that JSON never holds as they are (a NUL, a control character,
+    // a byte that begins no UTF-8 character) break it wherever they land;
+    // the others may still make JSON (a letter of a name becomes "u"), and
+    // only must not harm the reader.
+    for (size_t i = 0; i < good.size(); ++i) {
+        for (char b : {'\0', '\x1F', '\x80', '\xFF', '\xC0'}) {
             std::string bad = good;
             bad[i] = b;
-            accepted += ParseJson(bad, v) ? 1 : 0;
+            EXPECT_FALSE(ParseJson(bad, v)) << i << " " << static_cast<int>(b);
         }
-    // Some changes still make JSON (a letter of a name becomes "u"); most
-    // do not.
-    EXPECT_LT(accepted, good.size() * sizeof bytes / 4);
+        for (char b : {'"', '\\', '{', '}', '[', ']', ',', ':', 'u', '0', '-', 'e', ' '}) {
+            std::string bad = good;
+            bad[i] = b;
+            ParseJson(bad, v);
+            bad.insert(i, 1, b);
+            ParseJson(bad, v);
+            bad.erase(i, 2);
+            ParseJson(bad, v);
+        }
+    }
 }

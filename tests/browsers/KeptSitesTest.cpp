@@ -271,7 +271,7 @@ TEST(KeptSites, AListThatCannotBeReadKeepsNothingAndSaysSo) {
     test::RemoveTree(file);
     ASSERT_TRUE(test::Plant(test::Planted::DanglingLink, file, dir / "nulle-part.txt"));
     expectUnreadable("lien", "c'est un lien qui ne mène nulle part");
-    test::RemoveTree(file);
+    ASSERT_TRUE(test::RunUnixScript("rm '" + test::UnixPathOf(file) + "'\n"));
     ASSERT_TRUE(test::Plant(test::Planted::Fifo, file));
     expectUnreadable("tube", "ce n'est pas un fichier");
 }

@@ -319,7 +319,7 @@ TEST_F(BrowserRootsTest, FirefoxWithoutAUsableIndexLooksInItsProfilesFolder) {
         EXPECT_EQ(found.IndexNote.rfind("profiles.ini de Firefox n'a pas pu servir (", 0), 0u) << found.IndexNote;
     }
     // An index that cannot be read at all.
-    test::RemoveTree(Path(root + "\\profiles.ini"));
+    ASSERT_TRUE(::DeleteFileA(Path(root + "\\profiles.ini").c_str()));
     Folder(root + "\\profiles.ini");
     found = FindProfiles(Kind("Firefox"), roots_);
     EXPECT_EQ(Listed(found), seen);
