@@ -141,11 +141,12 @@ private:
         Add(std::move(p));
     }
 
+    // Only "X:\..." as written: a path that the system would read against
+    // the current folder, a share, or a "\\?\" form (which may name a share
+    // or a device too) is refused.
     void AddAbsolute(const std::wstring& path, const std::wstring& name) {
-        std::wstring local = path;
-        if (local.compare(0, 4, L"\\\\?\\") == 0) local.erase(0, 4);
-        if (!win::IsDrivePath(local)) return;
-        const std::wstring folder = ResolvedFolder(local, std::wstring());
+        if (!win::IsDrivePath(path)) return;
+        const std::wstring folder = ResolvedFolder(path, std::wstring());
         if (folder.empty()) return;
         TProfile p = Make(folder, name);
         p.FromIndex = true;

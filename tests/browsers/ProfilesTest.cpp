@@ -280,7 +280,9 @@ TEST_F(BrowserRootsTest, AProfilePathLeavesTheRootOnlyAsAFullLocalPath) {
           // Called absolute, but no full path: it would be read against the
           // current folder.
           "[Profile5]\nName=relatif\nIsRelative=0\nPath=Relatif\n"
-          "[Profile6]\nName=reseau\nIsRelative=0\nPath=\\\\serveur\\partage\\p\n");
+          "[Profile6]\nName=reseau\nIsRelative=0\nPath=\\\\serveur\\partage\\p\n"
+          // A "\\?\" form, which may as well name a share or a device.
+          "[Profile7]\nName=long\nIsRelative=0\nPath=\\\\?\\" + Path("Dehors") + "\n");
     EXPECT_EQ(Listed(FindProfiles(Kind("Firefox"), roots_)), "ok=Roaming\\Mozilla\\Firefox\\Profiles\\ok cache=-;");
 
     // Written as a full path, the same places are taken: the user's index
