@@ -92,6 +92,14 @@ SqliteDb OpenOk(const std::string& path, int busyMs = SqliteDb::kDefaultBusyMs) 
     return db;
 }
 
+// The rows of a table, as the connection sees them.
+int64_t Count(SqliteDb& db, const char* table) {
+    TSqliteResult r;
+    win::SqliteStatement st = db.Prepare(std::string("SELECT count(*) FROM ") + table, r);
+    if (!r.Ok() || !st.Step().Ok() || !st.HasRow()) return -1;
+    return st.Int(0);
+}
+
 const char* KindName(TSqliteKind kind) {
     switch (kind) {
     case TSqliteKind::Ok: return "Ok";
@@ -143,7 +151,7 @@ TEST(Sqlite, OpenRefusesWhatIsNoDatabaseAndMakesNothing) {
         TSqliteResult r;
         SqliteDb db = SqliteDb::Open(c.path, r);
         EXPECT_FALSE(db.valid()) << shown;
-        EXPECT_EQ(KindName(r.Kind), KindName(c.kind)) << shown << ": " << r.Message;
+        EXPECT_STREQ(KindName(r.Kind), KindName(c.kind)) << shown << ": " << r.Message;
         EXPECT_NE(r.Message.find(c.words), std::string::npos) << shown << ": " << r.Message;
         EXPECT_NE(r.Code, SQLITE_OK) << shown;
     }
@@ -161,13 +169,14 @@ TEST(Sqlite, OpenRefusesWhatIsNoDatabaseAndMakesNothing) {
     }
 }
 
-// Profiles lie deep in a user's folders: a path longer than 260 characters
-// and a name beyond the ANSI code page open as any other.
+// Profiles may lie deep in a user's folders: a path longer than SQLite's
+// own Windows layer takes (260 characters of up to 4 bytes), and a name
+// beyond the ANSI code page, open as any other.
 TEST(Sqlite, OpensLongAndUnicodePaths) {
     test::TempDir dir("sqlite");
     std::wstring deep = win::WithLongPrefix(win::Widen(dir.Path()));
-    for (int i = 0; i < 6; ++i) {
-        deep += L"\\" + std::wstring(50, static_cast<wchar_t>(L'a' + i));
+    for (int i = 0; i < 12; ++i) {
+        deep += L"\\" + std::wstring(100, static_cast<wchar_t>(L'a' + i));
         ASSERT_TRUE(::CreateDirectoryW(deep.c_str(), nullptr));
     }
     const std::wstring paths[] = {deep + L"\\History", win::Widen(dir.Path()) + L"\\\x0416\x65E5.db"};
@@ -183,7 +192,7 @@ TEST(Sqlite, OpensLongAndUnicodePaths) {
         EXPECT_TRUE(db.Exec("DELETE FROM urls").Ok());
         EXPECT_EQ(db.Changes(), 1);
     }
-    EXPECT_GT(paths[0].size(), 300u);
+    EXPECT_GT(paths[0].size(), 1040u);
 }
 
 // Values go in through parameters with every byte they hold: quotes, NULs
@@ -222,6 +231,15 @@ TEST(Sqlite, BoundValuesAreStoredAsTheyAre) {
     ASSERT_TRUE(insert.Bind(1, static_cast<int64_t>(101)).Ok());
     ASSERT_TRUE(insert.BindNull(2).Ok());
     ASSERT_TRUE(insert.Run().Ok());
+    ASSERT_TRUE(insert.Reset().Ok());
+    // A text that points nowhere is still a text, and no NULL.
+    ASSERT_TRUE(insert.Bind(1, static_cast<int64_t>(102)).Ok());
+    ASSERT_TRUE(insert.Bind(2, std::string_view()).Ok());
+    ASSERT_TRUE(insert.Run().Ok());
+    ASSERT_TRUE(insert.Reset().Ok());
+    ASSERT_TRUE(insert.Bind(1, static_cast<int64_t>(103)).Ok());
+    ASSERT_TRUE(insert.BindBlob(2, std::string_view()).Ok());
+    ASSERT_TRUE(insert.Run().Ok());
 
     win::SqliteStatement select =
         db.Prepare("SELECT v, typeof(v), length(CAST(v AS BLOB)) FROM t WHERE id = ?1", r);
@@ -241,7 +259,10 @@ TEST(Sqlite, BoundValuesAreStoredAsTheyAre) {
         int64_t id;
         std::string value, type;
         bool null;
-    } others[] = {{100, blob, "blob", false}, {101, "", "null", true}};
+    } others[] = {{100, blob, "blob", false},
+                  {101, "", "null", true},
+                  {102, "", "text", false},
+                  {103, "", "blob", false}};
     for (const auto& o : others) {
         ASSERT_TRUE(select.Bind(1, o.id).Ok());
         ASSERT_TRUE(select.Step().Ok());
@@ -276,7 +297,7 @@ TEST(Sqlite, OneStatementAtATime) {
     };
     for (const auto& c : cases) {
         const TSqliteResult r = db.Exec(c.sql);
-        EXPECT_EQ(KindName(r.Kind), KindName(c.kind)) << c.sql << ": " << r.Message;
+        EXPECT_STREQ(KindName(r.Kind), KindName(c.kind)) << c.sql << ": " << r.Message;
     }
     EXPECT_EQ(QueryOne(path, "SELECT count(*) FROM t"), "2");
 }
@@ -354,6 +375,8 @@ TEST(Sqlite, TransactionRollsBackUnlessCommitted) {
             throw std::runtime_error("stopped half way");
         },
         std::runtime_error);
+    EXPECT_TRUE(sqlite3_get_autocommit(db.get()));
+    EXPECT_EQ(Count(db, "t"), 3);
     EXPECT_EQ(QueryOne(path, "SELECT count(*) FROM t"), "3");
 
     {
@@ -364,7 +387,8 @@ TEST(Sqlite, TransactionRollsBackUnlessCommitted) {
         // A statement that fails does not end the transaction: its end does.
         EXPECT_FALSE(db.Exec("DELETE FROM nowhere").Ok());
     }
-    EXPECT_EQ(QueryOne(path, "SELECT count(*) FROM t"), "3");
+    EXPECT_TRUE(sqlite3_get_autocommit(db.get()));
+    EXPECT_EQ(Count(db, "t"), 3);
 
     {
         TSqliteResult r;
@@ -412,7 +436,7 @@ TEST(Sqlite, HeldDatabaseAnswersBusyWithinTheWait) {
             EXPECT_FALSE(tx.active());
         }
         const DWORD elapsed = ::GetTickCount() - start;
-        EXPECT_EQ(KindName(r.Kind), KindName(TSqliteKind::Busy)) << r.Message;
+        EXPECT_STREQ(KindName(r.Kind), KindName(TSqliteKind::Busy)) << r.Message;
         EXPECT_NE(r.Message.find("locked"), std::string::npos) << r.Message;
         EXPECT_GE(elapsed + 20, static_cast<DWORD>(waitMs));
         EXPECT_LT(elapsed, static_cast<DWORD>(waitMs + 2000));
@@ -424,13 +448,14 @@ TEST(Sqlite, HeldDatabaseAnswersBusyWithinTheWait) {
 
 // What this SQLite lacks (a browser's own collation or function) answers
 // Unsupported, and the database is left as it was.
+int CompareBytes(void*, int n1, const void* a, int n2, const void* b) {
+    const int c = memcmp(a, b, static_cast<size_t>(std::min(n1, n2)));
+    return c ? c : n1 - n2;
+}
+
 void AddForeignHelpers(sqlite3* db) {
-    sqlite3_create_collation(
-        db, "something_unknown", SQLITE_UTF8, nullptr,
-        [](void*, int n1, const void* a, int n2, const void* b) {
-            const int c = memcmp(a, b, static_cast<size_t>(std::min(n1, n2)));
-            return c ? c : n1 - n2;
-        });
+    sqlite3_create_collation(db, "something_unknown", SQLITE_UTF8, nullptr, CompareBytes);
+    sqlite3_create_collation(db, "tri_\xC3\xA9t\xC3\xA9", SQLITE_UTF8, nullptr, CompareBytes);
     sqlite3_create_function(
         db, "browser_hash", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
         [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, 7); }, nullptr,
@@ -443,6 +468,7 @@ TEST(Sqlite, WhatThisSqliteLacksAnswersUnsupported) {
     MakeDb(path,
            "CREATE TABLE hosts(host TEXT COLLATE something_unknown);"
            "CREATE INDEX hosts_host ON hosts(host);"
+           "CREATE TABLE names(name TEXT COLLATE tri_\xC3\xA9t\xC3\xA9);"
            "CREATE TABLE urls(url TEXT, hash INTEGER);"
            "CREATE TRIGGER urls_hash AFTER DELETE ON urls BEGIN SELECT browser_hash(old.url); END;"
            "CREATE VIEW hashed AS SELECT browser_hash(url) FROM urls;"
@@ -457,6 +483,8 @@ TEST(Sqlite, WhatThisSqliteLacksAnswersUnsupported) {
         {"DELETE FROM hosts WHERE host = 'a.example'", "no such collation sequence: something_unknown"},
         {"SELECT * FROM hosts ORDER BY host", "no such collation sequence"},
         {"INSERT INTO hosts VALUES('c.example')", "no such collation sequence"},
+        // The name from the schema, in the program's ANSI code page.
+        {"SELECT * FROM names ORDER BY name", "no such collation sequence: tri_\xE9t\xE9"},
         {"DELETE FROM urls", "no such function: browser_hash"},
         {"SELECT * FROM hashed", "no such function: browser_hash"},
     };
@@ -467,12 +495,12 @@ TEST(Sqlite, WhatThisSqliteLacksAnswersUnsupported) {
             ASSERT_TRUE(r.Ok());
             r = db.Exec(c.sql);
         }
-        EXPECT_EQ(KindName(r.Kind), KindName(TSqliteKind::Unsupported)) << c.sql << ": " << r.Message;
+        EXPECT_STREQ(KindName(r.Kind), KindName(TSqliteKind::Unsupported)) << c.sql << ": " << r.Message;
         EXPECT_EQ(r.Code & 0xFF, SQLITE_ERROR) << c.sql;
         EXPECT_NE(r.Message.find(c.words), std::string::npos) << c.sql << ": " << r.Message;
     }
     const TSqliteResult check = db.IntegrityCheck();
-    EXPECT_EQ(KindName(check.Kind), KindName(TSqliteKind::Unsupported)) << check.Message;
+    EXPECT_STREQ(KindName(check.Kind), KindName(TSqliteKind::Unsupported)) << check.Message;
     EXPECT_EQ(QueryOne(path, "SELECT count(*) FROM hosts"), "2");
     EXPECT_EQ(QueryOne(path, "SELECT count(*) FROM urls"), "1");
 
@@ -502,7 +530,7 @@ TEST(Sqlite, WhatThisSqliteLacksAnswersUnsupported) {
         {SQLITE_IOERR_WRITE, "disk I/O error", TSqliteKind::Other},
     };
     for (const auto& k : kinds)
-        EXPECT_EQ(KindName(win::SqliteKindOf(k.code, k.message)), KindName(k.kind))
+        EXPECT_STREQ(KindName(win::SqliteKindOf(k.code, k.message)), KindName(k.kind))
             << k.code << " " << k.message;
 }
 
@@ -523,7 +551,7 @@ TEST(Sqlite, IntegrityCheckSaysOkOrWhatIsWrong) {
                  "UPDATE sqlite_master SET sql = 'CREATE INDEX t_x ON t(x DESC)' WHERE name = 't_x';");
     SqliteDb db = OpenOk(path);
     const TSqliteResult r = db.IntegrityCheck();
-    EXPECT_EQ(KindName(r.Kind), KindName(TSqliteKind::Damaged));
+    EXPECT_STREQ(KindName(r.Kind), KindName(TSqliteKind::Damaged));
     EXPECT_EQ(r.Code, SQLITE_CORRUPT);
     EXPECT_NE(r.Message.find("t_x"), std::string::npos) << r.Message;
 }
@@ -615,7 +643,7 @@ TEST(Sqlite, CheckpointAnswersBusyWhileAReaderHoldsTheLog) {
     ASSERT_TRUE(read.Step().Ok());
     ASSERT_TRUE(db.Exec("DELETE FROM t WHERE x = 1").Ok());
     r = db.CheckpointTruncate();
-    EXPECT_EQ(KindName(r.Kind), KindName(TSqliteKind::Busy)) << r.Message;
+    EXPECT_STREQ(KindName(r.Kind), KindName(TSqliteKind::Busy)) << r.Message;
     read = win::SqliteStatement();
     ASSERT_TRUE(reader.Exec("COMMIT").Ok());
     r = db.CheckpointTruncate();
