@@ -602,7 +602,12 @@ TEST(Sqlite, DeletedRowsLeaveNothingInTheDatabaseOrItsLog) {
     EXPECT_TRUE(foundIn(FileBytes(path), "plain.example/visited"));
 
     ASSERT_TRUE(db.SecureDelete().Ok());
-    EXPECT_EQ(QueryOne(path, "PRAGMA secure_delete"), "1");
+    {
+        TSqliteResult r;
+        win::SqliteStatement st = db.Prepare("PRAGMA secure_delete", r);
+        ASSERT_TRUE(st.Step().Ok());
+        EXPECT_EQ(st.Int(0), 1);
+    }
     insert("https://secret.example/visited");
     ASSERT_TRUE(db.CheckpointTruncate().Ok());
     insert("https://secret.example/again");
