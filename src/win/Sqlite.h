@@ -6,7 +6,9 @@
 // apart (the database held by another program, damaged, needing what this
 // SQLite lacks, something else), with SQLite's own text. A caller that gets
 // anything but Ok leaves the database as it was: a transaction that is not
-// committed is rolled back, and no file is ever made or removed here.
+// committed is rolled back, and no database is ever made or removed here
+// (SQLite's own "-journal", "-wal" and "-shm" files beside it come and go as
+// SQLite needs them).
 #include "win/Handle.h"
 
 #include <cstdint>
