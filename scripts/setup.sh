@@ -8,11 +8,15 @@ source "$(dirname "$0")/apt-need.sh"
 apt_need setup g++-mingw-w64-i686 mingw-w64-tools wine wine32:i386 wine64 xvfb xauth \
   cmake make dpkg-dev googletest imagemagick fonts-dejavu-core fonts-urw-base35 \
   liblnk-utils xdotool file icoutils libxml2-utils
+# SQLite's amalgamation is written on this machine by the source package's
+# own tools: its configure and tool programs need the host's C compiler, and
+# the script that joins the sources needs tclsh (Debian's "tcl").
+apt_need setup gcc libc6-dev tcl
 
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 
-# The source of libjpeg-turbo comes from Debian's deb-src entries.
+# The sources of libjpeg-turbo and sqlite3 come from Debian's deb-src entries.
 if ! apt-cache showsrc libjpeg-turbo >/dev/null 2>&1 || [ -z "$(apt-cache showsrc libjpeg-turbo 2>/dev/null)" ]; then
   src=/etc/apt/sources.list.d/balayo-src.sources
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
