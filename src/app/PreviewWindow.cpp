@@ -74,9 +74,23 @@ std::string ItemsText(const TPreviewRows::TTotals& t, const char* singular, cons
 // store.
 std::string TraceCountText(const TPreviewLine& line) {
     if (line.Size < 0) return "?";
-    const bool values = line.Trace == TTraceStep::TypedUrls || line.Trace == TTraceStep::FindHistory;
-    return values ? win::CountText(line.Size, "valeur", "valeurs")
-                  : win::CountText(line.Size, "entrée", "entrées");
+    switch (line.Trace) {
+    case TTraceStep::TypedUrls:
+    case TTraceStep::FindHistory:
+    case TTraceStep::RunMru:
+    case TTraceStep::TypedPaths:
+    case TTraceStep::WordWheelQuery:
+    case TTraceStep::OpenSaveMru:
+    case TTraceStep::LastVisitedMru:
+    case TTraceStep::RecentDocs:
+        return win::CountText(line.Size, "valeur", "valeurs");
+    case TTraceStep::RecycleBin:
+        return win::CountText(line.Size, "élément", "éléments");
+    case TTraceStep::Clipboard:
+        return win::CountText(line.Size, "contenu", "contenus");
+    default:
+        return win::CountText(line.Size, "entrée", "entrées");
+    }
 }
 
 // The user's documents folder, where "Ajouter un fichier..." opens; empty

@@ -1490,3 +1490,24 @@ TEST_F(PreviewWindowTest, EnterIsEachTabsMainButtonAndAButtonThatGoesHandsTheFoc
     test::PressKey(VK_ESCAPE);
     EXPECT_FALSE(f.Visible());
 }
+
+// Each line that clears something counts what it clears in its own words.
+TEST_F(PreviewWindowTest, EachClearingLineCountsWhatItClears) {
+    Fill({
+        {"Corbeille", TPreviewKind::Trace, L"Corbeille", 3, TTraceStep::RecycleBin},
+        {"Explorateur", TPreviewKind::Trace, L"Exécuter", 1, TTraceStep::RunMru},
+        {"Explorateur", TPreviewKind::Trace, L"Documents récents", 2, TTraceStep::RecentDocs},
+        {"Presse-papiers", TPreviewKind::Trace, L"Presse-papiers", 1, TTraceStep::Clipboard},
+    });
+    const std::vector<Row> expected = {
+        Heading(L"Corbeille"),
+        {L"Corbeille", L"", L"3 éléments", L"", "x"},
+        Heading(L"Explorateur"),
+        {L"Exécuter", L"", L"1 valeur", L"", "x"},
+        {L"Documents récents", L"", L"2 valeurs", L"", "x"},
+        Heading(L"Presse-papiers"),
+        {L"Presse-papiers", L"", L"1 contenu", L"", "x"},
+        Total(L"Total général\u00A0: 0 fichier coché", L"0 o"),
+    };
+    EXPECT_EQ(Rows(), expected);
+}
