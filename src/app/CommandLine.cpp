@@ -113,10 +113,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& a) {
 
 std::string CommandLineError(const TCommandLine& c) {
     if (c.Command == TCommand::MissingFile)
-        return "La commande « apercu » demande le fichier où écrire la liste : "
+        return "La commande «\xA0" "apercu\xA0» demande le fichier où écrire la liste\xA0: "
                "balayo.exe apercu FICHIER.";
-    return "Commande inconnue : « " + c.Word +
-           " ». Balayo comprend « auto » (un nettoyage sans fenêtre) et « apercu FICHIER » (la "
-           "liste de ce qu'un nettoyage effacerait, écrite dans FICHIER ; ajoutez --remplacer "
+    return "Commande inconnue\xA0: «\xA0" + c.Word +
+           "\xA0». Balayo comprend «\xA0" "auto\xA0» (un nettoyage sans fenêtre) et «\xA0" "apercu FICHIER\xA0» (la "
+           "liste de ce qu'un nettoyage effacerait, écrite dans FICHIER\xA0; ajoutez --remplacer "
            "pour remplacer un fichier qui n'est pas une telle liste).";
 }

@@ -149,8 +149,8 @@ TForm1::TForm1(std::string programFolder)
 
     CleaningRun.OnTextsChanged = [this] { ShowRunTexts(); };
     CleaningRun.OnKeepListIgnored = [](const std::vector<std::string>& lines) {
-        std::string text = "Ces lignes de la liste des fichiers à garder ne sont pas comprises ; "
-                           "elles sont ignorées :";
+        std::string text = "Ces lignes de la liste des fichiers à garder ne sont pas comprises\xA0; "
+                           "elles sont ignorées\xA0:";
         for (const std::string& l : lines) text += "\n" + win::Narrow(win::WidenUtf8(l));
         win::ShowMessage(text);
     };
@@ -275,12 +275,12 @@ void TForm1::Journal1Click() {
     const std::string path = JournalPath();
     if (::GetFileAttributesW(win::Widen(path).c_str()) == INVALID_FILE_ATTRIBUTES) {
         win::ShowMessage("Le journal " + path +
-                         " n'existe pas encore : il commence au premier nettoyage.");
+                         " n'existe pas encore\xA0: il commence au premier nettoyage.");
         return;
     }
     DWORD error = 0;
     if (OpenTextFile && !OpenTextFile(path, error))
-        win::ShowMessage("Impossible d'ouvrir le journal " + path + " : " +
+        win::ShowMessage("Impossible d'ouvrir le journal " + path + "\xA0: " +
                          win::SysErrorMessage(error));
 }
 
@@ -318,7 +318,7 @@ void TForm1::Clean(const char* startedBy) {
         // The error box says that the run stopped before it says why.
         const std::string why =
             dynamic_cast<const std::bad_alloc*>(&e) ? win::kOutOfMemoryText : e.what();
-        throw win::Exception("Le nettoyage s'est arrêté : " + why);
+        throw win::Exception("Le nettoyage s'est arrêté\xA0: " + why);
     }
 }
 

@@ -15,7 +15,7 @@ namespace {
 constexpr int64_t kLargestList = 256 * 1024 * 1024;
 
 std::string Prefix(const std::wstring& file) {
-    return "Impossible d'enregistrer la liste dans " + win::Narrow(win::WithoutLongPrefix(file)) + " : ";
+    return "Impossible d'enregistrer la liste dans " + win::Narrow(win::WithoutLongPrefix(file)) + "\xA0: ";
 }
 
 // Whether the plain file at `path` holds an earlier list. Read through a
@@ -71,7 +71,7 @@ TSavedList CheckListFile(const std::wstring& file, const std::vector<std::wstrin
     if (check.Kind == win::TOwnFileKind::Plain && !replaceAnyFile && !HoldsAList(file)) {
         r.NotAList = true;
         r.Message = Prefix(file) +
-                    "ce fichier existe et n'est pas une liste enregistrée par Balayo ; il n'a pas "
+                    "ce fichier existe et n'est pas une liste enregistrée par Balayo\xA0; il n'a pas "
                     "été remplacé.";
         return r;
     }

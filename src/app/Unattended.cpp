@@ -13,7 +13,7 @@
 namespace {
 
 const char kNoOptions[] =
-    "Balayo n'a pas d'options enregistrées : ouvrez-le une fois et validez ses options.";
+    "Balayo n'a pas d'options enregistrées\xA0: ouvrez-le une fois et validez ses options.";
 
 }  // namespace
 
@@ -78,8 +78,8 @@ int TUnattended::Auto() {
     // Lines of the keep-list that are not understood are told here too: a
     // scheduled run has no window to show them in.
     run.OnKeepListIgnored = [this](const std::vector<std::string>& lines) {
-        std::string text = "Ces lignes de la liste des fichiers à garder ne sont pas comprises ; "
-                           "elles sont ignorées :";
+        std::string text = "Ces lignes de la liste des fichiers à garder ne sont pas comprises\xA0; "
+                           "elles sont ignorées\xA0:";
         for (const std::string& l : lines) text += "\r\n  " + win::Narrow(win::WidenUtf8(l));
         Tell(text);
     };
@@ -89,12 +89,12 @@ int TUnattended::Auto() {
         Tell(e.what());
         return kExitNotStarted;
     } catch (const std::exception& e) {
-        Tell(std::string("Le nettoyage s'est arrêté : ") + e.what());
+        Tell(std::string("Le nettoyage s'est arrêté\xA0: ") + e.what());
         return kExitNotAllRemoved;
     }
     if (!run.JournalError.empty()) Tell(run.JournalError);
     if (run.QuitRequested()) {
-        Tell("Le nettoyage a été interrompu : Balayo a été prié de se fermer (voir le journal).");
+        Tell("Le nettoyage a été interrompu\xA0: Balayo a été prié de se fermer (voir le journal).");
         return kExitNotAllRemoved;
     }
     if (run.NotRemovedCount > 0) {

@@ -44,7 +44,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         instance.reset(::CreateMutexA(nullptr, FALSE, kInstanceMutex));
         if (instance && ::GetLastError() == ERROR_ALREADY_EXISTS) {
             if (unattended) {
-                TellStandardError("Balayo est déjà en cours d'exécution : le nettoyage n'a pas eu lieu.");
+                TellStandardError("Balayo est déjà en cours d'exécution\xA0: le nettoyage n'a pas eu lieu.");
                 return kExitNotStarted;
             }
             ::AllowSetForegroundWindow(ASFW_ANY);

@@ -412,11 +412,11 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
             const std::wstring_view name = std::wstring_view(path).substr(cut + 1);
             if (name == L"index.dat" || LeavesFile(name)) break;
             if (FKeepList.KeepsFile(path, name)) {
-                changed("gardé depuis l'aperçu : il reste en place");
+                changed("gardé depuis l'aperçu\xA0: il reste en place");
                 break;
             }
             if (size != line.Size || written != line.WriteTime) {
-                changed("a changé depuis l'aperçu : il reste en place");
+                changed("a changé depuis l'aperçu\xA0: il reste en place");
                 break;
             }
             FStepWalked = true;
@@ -433,7 +433,7 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
             int64_t bytes = 0;
             uint64_t content = 0;
             if (!HoldsNoLink(line.Path, &FKeepList, &bytes, &content) || content != line.Content) {
-                changed("son contenu a changé depuis l'aperçu : il reste en place");
+                changed("son contenu a changé depuis l'aperçu\xA0: il reste en place");
                 break;
             }
             Folder(line.Path, bytes, content);
@@ -505,12 +505,12 @@ void TCleaningRun::RemoveFound(const std::wstring& path, DWORD attributes, int64
         if (FJournal) FJournal->NotRemoved(path, win::SysErrorMessage(error));
         break;
     case win::TRemoval::NotItself:
-        if (FJournal) FJournal->NotRemoved(path, "c'est un lien : il reste en place");
+        if (FJournal) FJournal->NotRemoved(path, "c'est un lien\xA0: il reste en place");
         break;
     case win::TRemoval::SeveralNames:
         // Its read-only bit is its other names' too: it is not taken off.
         if (FJournal)
-            FJournal->NotRemoved(path, "plusieurs noms : ce fichier protégé a d'autres noms ailleurs, "
+            FJournal->NotRemoved(path, "plusieurs noms\xA0: ce fichier protégé a d'autres noms ailleurs, "
                                        "il reste en place");
         break;
     case win::TRemoval::StillThere:

@@ -32,7 +32,7 @@ TJournal::~TJournal() { Close(); }
 
 void TJournal::Fail(const std::string& what, const std::string& reason) {
     // The first failure is the one told.
-    if (error_.empty()) error_ = "Le journal " + path_ + " " + what + " : " + reason + ".";
+    if (error_.empty()) error_ = "Le journal " + path_ + " " + what + "\xA0: " + reason + ".";
 }
 
 bool TJournal::Open() {
@@ -67,7 +67,7 @@ bool TJournal::Renew() {
     const std::wstring older = win::OpenablePath(win::Widen(win::ChangeFileExt(path_, ".1.log")));
     if (!::MoveFileExW(path.c_str(), older.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         Fail("n'a pas pu être renouvelé", win::SysErrorMessage(::GetLastError()) +
-                                               " ; il continue dans le même fichier");
+                                               "\xA0; il continue dans le même fichier");
         renewFailed_ = true;
         Open();
         return false;
@@ -118,7 +118,7 @@ void TJournal::Left(const std::string& step, int64_t count, const std::string& w
 }
 
 void TJournal::End(int files, int folders, int64_t bytes, double seconds) {
-    Write(win::Widen(Now() + "\tfin : " +
+    Write(win::Widen(Now() + "\tfin\xA0: " +
                      win::CountText(files, "fichier effacé", "fichiers effacés") + ", " +
                      win::CountText(folders, "dossier à la corbeille", "dossiers à la corbeille") +
                      ", " + win::SizeText(bytes) + ", " + win::SecondsText(seconds)));

@@ -45,7 +45,7 @@ bool HasWildcard(std::wstring_view s) {
 
 std::string CannotRead(const std::string& path, const std::string& why) {
     return "La liste des fichiers à garder " + path + " ne peut pas être lue (" + why +
-           ") : aucun fichier n'a été effacé. Corrigez-la ou retirez-la.";
+           ")\xA0: aucun fichier n'a été effacé. Corrigez-la ou retirez-la.";
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TOwnFileResult Refused(const std::wstring& path, const TOwnFileCheck& check, con
     r.Kind = check.Kind;
     r.Error = check.Kind == TOwnFileKind::Unknown && check.Error ? check.Error : ERROR_CANT_ACCESS_FILE;
     r.Reason = OwnFileRefusal(check);
-    r.Message = std::string(verb) + DisplayName(path) + " : " + r.Reason;
+    r.Message = std::string(verb) + DisplayName(path) + "\xA0: " + r.Reason;
     return r;
 }
 
@@ -168,7 +168,7 @@ TOwnFileResult Failed(const std::wstring& path, TOwnFileKind kind, DWORD error, 
     r.Kind = kind;
     r.Error = error ? error : ERROR_WRITE_FAULT;
     r.Reason = SysErrorMessage(r.Error);
-    r.Message = std::string(verb) + DisplayName(path) + " : " + r.Reason;
+    r.Message = std::string(verb) + DisplayName(path) + "\xA0: " + r.Reason;
     return r;
 }
 

@@ -138,7 +138,7 @@ TEST_F(HelpWindowTest, TheGuideTellsWhatEachButtonAndOptionDoesAndWhereTheOption
              std::string("Cookies"), std::string("Fichiers temporaires"),
              std::string("Sauvegardes du registre"), std::string("Historique de recherche"),
              std::string("Extensions à effacer"), std::string("Autres extensions"),
-             std::string("« inv »"), std::string("exécuter Balayo au démarrage"),
+             std::string("«\xA0inv\xA0»"), std::string("exécuter Balayo au démarrage"),
              std::string("supprimer Balayo au démarrage"), std::string("Échap"),
              std::string("Aperçu..."), std::string("Nettoyer la sélection"),
              std::string("Toujours garder"), std::string("Journal..."),

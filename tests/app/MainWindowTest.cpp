@@ -429,7 +429,7 @@ TEST_F(MainWindowTest, ARunThatCannotGoOnSaysSoInFrench) {
     CleanOptions.OptionsConfirmed = true;
     DuringTraceSteps = [] { win::RaiseOSError(ERROR_ACCESS_DENIED); };
     Press(kStart);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"Le nettoyage s'est arrêté : Accès refusé."});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Le nettoyage s'est arrêté\xA0: Accès refusé."});
     EXPECT_FALSE(form->CleaningRun.Running());
 }
 

@@ -628,7 +628,7 @@ TEST_F(OptionsWindowTest, AFileThatCannotBeWrittenChangesNothingAndKeepsTheWindo
 
     ASSERT_EQ(Shown().size(), 1u);
     // The system's own words for the failure.
-    EXPECT_EQ(Shown()[0].find("Impossible d'enregistrer " + dir / "gone\\options.ini" + " : " +
+    EXPECT_EQ(Shown()[0].find("Impossible d'enregistrer " + dir / "gone\\options.ini" + "\xA0: " +
                               win::SysErrorMessage(ERROR_PATH_NOT_FOUND)),
               0u)
         << Shown()[0];

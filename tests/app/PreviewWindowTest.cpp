@@ -679,7 +679,7 @@ TEST_F(PreviewWindowTest, EnregistrerLaListeWritesTheListAsUtf8ThroughTheSaveDia
     answer = dir / "absent\\liste.txt";
     Press(form->ButtonEnregistrer);
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].rfind("Impossible d'enregistrer la liste dans " + answer + " : ", 0), 0u)
+    EXPECT_EQ(Boxes()[0].rfind("Impossible d'enregistrer la liste dans " + answer + "\xA0: ", 0), 0u)
         << Boxes()[0];
     EXPECT_FALSE(test::Exists(answer));
 }
@@ -715,7 +715,7 @@ TEST_F(PreviewWindowTest, EnregistrerLaListeNeverReplacesAnythingButAnEarlierLis
         answer = c.file;
         Press(form->ButtonEnregistrer);
         ASSERT_EQ(Boxes().size(), 1u);
-        EXPECT_EQ(Boxes()[0].rfind("Impossible d'enregistrer la liste dans " + c.file + " : ", 0), 0u)
+        EXPECT_EQ(Boxes()[0].rfind("Impossible d'enregistrer la liste dans " + c.file + "\xA0: ", 0), 0u)
             << Boxes()[0];
         EXPECT_NE(Boxes()[0].find(c.told), std::string::npos) << Boxes()[0];
         EXPECT_EQ(test::Exists(c.file), existed);

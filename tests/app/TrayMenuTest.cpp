@@ -329,11 +329,11 @@ TEST_F(TrayMenuTest, JournalOpensTheRunsJournalWithTheProgramForTextFiles) {
         std::string box;
     } cases[] = {
         {"no journal yet", "", "", 0, {},
-         "Le journal " + beside + " n'existe pas encore : il commence au premier nettoyage."},
+         "Le journal " + beside + " n'existe pas encore\xA0: il commence au premier nettoyage."},
         {"beside the options", "", beside, 0, {beside}, ""},
         {"where the run says", dir / "ailleurs.log", dir / "ailleurs.log", 0, {dir / "ailleurs.log"}, ""},
         {"no program to open it", "", beside, ERROR_NO_ASSOCIATION, {beside},
-         "Impossible d'ouvrir le journal " + beside + " : "},
+         "Impossible d'ouvrir le journal " + beside + "\xA0: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -421,7 +421,7 @@ TEST_F(TrayMenuTest, AnErrorInTheStartUpRunLeavesTheWindowAtTheEdgeWithoutTheIco
     DuringRun = [] { throw win::Exception("Panne"); };
     Create({"inv"});
     EXPECT_EQ(test::ShownBoxes().size(), 1u);
-    EXPECT_EQ(test::ShownBoxes()[0].text, "Le nettoyage s'est arrêté : Panne.");
+    EXPECT_EQ(test::ShownBoxes()[0].text, "Le nettoyage s'est arrêté\xA0: Panne.");
     EXPECT_FALSE(form->TrayIcon1.Active());
     EXPECT_EQ(form->Left(), 1);
     EXPECT_TRUE(shell.empty());

@@ -103,7 +103,7 @@ TEST(Unattended, TheWordsAsWindowsUsersWriteThem) {
         EXPECT_EQ(IsUnattended(c.args), c.command == C::Auto || c.command == C::Apercu);
         if (c.command == C::Unknown || c.command == C::MissingFile) {
             const std::string told = CommandLineError(parsed);
-            EXPECT_NE(told.find(c.command == C::Unknown ? "inconnue : \xAB " + c.file + " \xBB"
+            EXPECT_NE(told.find(c.command == C::Unknown ? "inconnue\xA0: \xAB\xA0" + c.file + "\xA0\xBB"
                                                         : "apercu FICHIER"),
                       std::string::npos)
                 << told;
@@ -304,7 +304,7 @@ TEST(Unattended, ApercuWritesOnlyANewFileOrAnEarlierListAndNeverTheProgramsOwnFi
             EXPECT_NE(test::ReadAll(target).find("\\a.htm\t100\r\n"), std::string::npos);
         } else {
             ASSERT_EQ(f.told.size(), 1u);
-            EXPECT_EQ(f.told[0].rfind("Impossible d'enregistrer la liste dans " + target + " : ", 0), 0u)
+            EXPECT_EQ(f.told[0].rfind("Impossible d'enregistrer la liste dans " + target + "\xA0: ", 0), 0u)
                 << f.told[0];
             EXPECT_NE(f.told[0].find(c.told), std::string::npos) << f.told[0];
             if (existed && !before.empty()) {

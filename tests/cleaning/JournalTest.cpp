@@ -122,7 +122,7 @@ TEST(Journal, PastItsSizeInARunTheNewJournalBeginsBySayingItGoesOn) {
         const std::vector<std::string> after = test::Lines(renewed.substr(3));
         ASSERT_GE(after.size(), 2u);
         EXPECT_EQ(What(after.front()), Utf8("début\tsuite"));
-        EXPECT_EQ(What(after.back()).substr(0, 6), "fin : ");
+        EXPECT_EQ(What(after.back()).substr(0, 7), Utf8("fin\xA0: "));
         EXPECT_EQ(before.size() - 1 + after.size() - 2, 200u);  // every file, once
     }
 }
@@ -168,7 +168,7 @@ TEST(Journal, ARenewalThatCannotBeDoneGoesOnInTheSameFileAndSaysSoOnce) {
         const std::vector<std::string> lines = test::Lines(text.substr(old.size()));
         ASSERT_EQ(lines.size(), 202u);
         EXPECT_EQ(What(lines.front()), Utf8("début\tessai"));
-        EXPECT_EQ(What(lines.back()).substr(0, 6), "fin : ");
+        EXPECT_EQ(What(lines.back()).substr(0, 7), Utf8("fin\xA0: "));
         EXPECT_EQ(Count(text, kMark), 0u);  // never in the middle of a file
         if (c.olderFolder) {
             EXPECT_EQ(test::ReadAll(dir / "balayo.1.log\\inside.txt").size(), 7u);
@@ -234,12 +234,12 @@ TEST(Journal, TheEndLineReadsAsFrench) {
         double seconds;
         const char* text;  // ANSI, as written here; the journal holds it in UTF-8
     } cases[] = {
-        {0, 0, 0, 0.0, "fin : 0 fichier effacé, 0 dossier à la corbeille, 0 o, 0,0 s"},
-        {1, 1, 512, 0.04, "fin : 1 fichier effacé, 1 dossier à la corbeille, 512 o, 0,0 s"},
+        {0, 0, 0, 0.0, "fin\xA0: 0 fichier effacé, 0 dossier à la corbeille, 0 o, 0,0 s"},
+        {1, 1, 512, 0.04, "fin\xA0: 1 fichier effacé, 1 dossier à la corbeille, 512 o, 0,0 s"},
         {11, 2, 13 * kMi / 4, 0.4,
-         "fin : 11 fichiers effacés, 2 dossiers à la corbeille, 3,3 Mo, 0,4 s"},
+         "fin\xA0: 11 fichiers effacés, 2 dossiers à la corbeille, 3,3 Mo, 0,4 s"},
         {20001, 0, 5 * 1024 * kMi, 1234.56,
-         "fin : 20\xA0" "001 fichiers effacés, 0 dossier à la corbeille, 5,0 Go, 1\xA0" "234,6 s"},
+         "fin\xA0: 20\xA0" "001 fichiers effacés, 0 dossier à la corbeille, 5,0 Go, 1\xA0" "234,6 s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -269,7 +269,7 @@ TEST(Journal, WithoutTheirCountItsEndLineTellsTheFoldersThatItsRunMoved) {
         const std::string folderText = folders == 0   ? "0 dossier"
                                        : folders == 1 ? "1 dossier"
                                                       : "2 dossiers";
-        EXPECT_EQ(What(lines.back()), Utf8("fin : 1 fichier effacé, " + folderText +
+        EXPECT_EQ(What(lines.back()), Utf8("fin\xA0: 1 fichier effacé, " + folderText +
                                            " à la corbeille, 100 o, 0,2 s"));
     }
 }

@@ -398,7 +398,7 @@ TEST(Journal, EveryRunIsWrittenDown) {
     ASSERT_EQ(last.size(), 2u);
     ASSERT_GT(f.run.FileCount, 1);
     ASSERT_LT(f.run.TotalSize, 1024 * 1024);
-    const std::string counts = "fin : " + std::to_string(f.run.FileCount) +
+    const std::string counts = "fin\xA0: " + std::to_string(f.run.FileCount) +
                                " fichiers effacés, 1 dossier à la corbeille, " +
                                std::to_string((f.run.TotalSize + 512) / 1024) + " ko, ";
     EXPECT_EQ(last[1].substr(0, Utf8(counts).size()), Utf8(counts)) << last[1];
@@ -477,7 +477,7 @@ TEST(Preview, ThePreviewTheRunAndTheJournalGiveTheSameNumbers) {
     EXPECT_EQ(f.run.SizeText(), "5 ko");
     const std::vector<std::string> lines = f.Journal();
     ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.back().find(Utf8("\tfin : 7 fichiers effacés, 1 dossier à la corbeille, 5 ko, ")),
+    EXPECT_NE(lines.back().find(Utf8("\tfin\xA0: 7 fichiers effacés, 1 dossier à la corbeille, 5 ko, ")),
               std::string::npos)
         << lines.back();
 }

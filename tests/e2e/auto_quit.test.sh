@@ -48,7 +48,7 @@ left=$(find "$cache" -type f | wc -l)
 [ "$rc" = 2 ] || fail "auto ended with $rc, not 2"
 [ "$left" -gt 0 ] || fail "the run went on to the end ($total files removed)"
 grep -aq 'interrompu' "$BALAYO_SCRATCH/err.txt" || fail "auto did not say why: $(cat "$BALAYO_SCRATCH/err.txt")"
-grep -aq $'\tfin : ' "$drive/Balayo/balayo.log" || fail "the journal has no end line"
+grep -aq $'\tfin\xc2\xa0: ' "$drive/Balayo/balayo.log" || fail "the journal has no end line"
 
 [ "$failures" = 0 ] || { echo "--- wine log"; tail -30 "$log"; exit 1; }
 echo "auto ends on the request to quit: exit 2, $left of $total files left"

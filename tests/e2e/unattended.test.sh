@@ -74,7 +74,7 @@ for target in 'C:\Balayo\garder.txt' 'C:\Balayo\options.ini' 'c:\balayo\OPTIONS.
   'C:\fixture\link.txt' 'C:\fixture\hard.txt' 'C:\fixture\dangling.txt' 'C:\fixture\cache'; do
   balayo apercu "$target" --remplacer
   [ "$rc" = 1 ] || fail "apercu onto $target: exit $rc, not 1"
-  grep -aqF "Impossible d'enregistrer la liste dans $target : " <<<"$err" || fail "apercu onto $target said: $err"
+  grep -aqF "Impossible d'enregistrer la liste dans $target"$'\xa0'": " <<<"$err" || fail "apercu onto $target said: $err"
 done
 balayo apercu 'C:\fixture\notes.txt'
 [ "$rc" = 1 ] || fail "apercu onto a text that is no list: exit $rc, not 1"

@@ -33,7 +33,7 @@ TEST(OptionsFile, WhatStandsInItsPlaceIsRefusedAndNeverWrittenThrough) {
             ADD_FAILURE() << "written";
         } catch (const win::EOSError& e) {
             const std::string told = e.what();
-            EXPECT_EQ(told.rfind("Impossible d'enregistrer " + path + " : ", 0), 0u) << told;
+            EXPECT_EQ(told.rfind("Impossible d'enregistrer " + path + "\xA0: ", 0), 0u) << told;
             EXPECT_NE(told.find(c.told), std::string::npos) << told;
         }
         EXPECT_EQ(test::ReadAll(outside / "canary.ini"), kCanary);

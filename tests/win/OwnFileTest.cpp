@@ -125,7 +125,7 @@ TEST(OwnFile, AWholeFileReplacesOnlyAPlainFileOrNothing) {
         const win::TOwnFileResult r = win::WriteOwnFile(win::Widen(path), "written");
         EXPECT_FALSE(r.Ok());
         EXPECT_EQ(r.Kind, c.seen);
-        EXPECT_EQ(r.Message.rfind("Impossible d'enregistrer " + path + " : ", 0), 0u) << r.Message;
+        EXPECT_EQ(r.Message.rfind("Impossible d'enregistrer " + path + "\xA0: ", 0), 0u) << r.Message;
         EXPECT_NE(r.Message.find(c.reason), std::string::npos) << r.Message;
         p.ExpectUntouched();
         // The planted entry itself is still there, as it was.
