@@ -139,6 +139,7 @@ TForm1::TForm1(std::string programFolder)
         {"-", nullptr},
         {"&Options...", [this] { Ouvrirlesoptions1Click(); }},
         {"Options a&vancées...", [this] { ConfigurerClick(); }},
+        {"&Traces de Windows...", [this] { Traces1Click(); }},
         {"-", nullptr},
         {"&Quitter", [this] { Quitter2Click(); }},
     };
@@ -286,6 +287,10 @@ void TForm1::Journal1Click() {
 
 void TForm1::ConfigurerClick() {
     if (ShowAdvancedOptions) ShowAdvancedOptions();
+}
+
+void TForm1::Traces1Click() {
+    if (ShowWindowsChoices) ShowWindowsChoices();
 }
 
 void TForm1::Quitter2Click() {

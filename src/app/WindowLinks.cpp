@@ -38,3 +38,12 @@ TPreviewWindowLinks PreviewWindowLinks(TForm1& main) {
                                    main.ShowPreview = std::move(showPreview);
                                }};
 }
+
+TWindowsChoicesLinks WindowsChoicesLinks(TForm1& main) {
+    TWindowsChoicesLinks links;
+    links.OptionsPath = main.CleaningRun.OptionsPath;
+    links.BindShow = [&main](std::function<void()> show) {
+        main.ShowWindowsChoices = std::move(show);
+    };
+    return links;
+}

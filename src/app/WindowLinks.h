@@ -12,13 +12,18 @@
 //   main window's ChangeSkin.
 // - The preview window works with the main window's run and lends its
 //   showing to ShowPreview (the tray menu's "Aperçu...").
+// - The window "Traces de Windows" edits the choices beside the run's
+//   options file and lends its showing to ShowWindowsChoices (the tray
+//   menu's "Traces de Windows...").
 // Each window takes back what it lent when it goes, so the windows are made
 // after the main window and go before it.
 #include "app/MainForm.h"
 #include "app/PreviewWindow.h"
 #include "app/Unit2.h"
 #include "app/Unit6.h"
+#include "app/WindowsChoicesForm.h"
 
 TOptionsWindowLinks OptionsWindowLinks(TForm1& main);
 TConfigWindowLinks ConfigWindowLinks(TForm1& main);
 TPreviewWindowLinks PreviewWindowLinks(TForm1& main);
+TWindowsChoicesLinks WindowsChoicesLinks(TForm1& main);

@@ -108,6 +108,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The preview window, which the tray menu's "Aperçu..." shows.
     TFormApercu formApercu(PreviewWindowLinks(form1));
     app.CreateForm(formApercu);
+    // The window "Traces de Windows", which the tray menu shows.
+    TFormWindowsChoices formWindowsChoices(WindowsChoicesLinks(form1));
+    app.CreateForm(formWindowsChoices);
 
     app.Run();
     return 0;

@@ -23,3 +23,11 @@ std::string BrowserChoicesPathBeside(const std::string& optionsPath);
 // The [Windows] section of the file at `path`. Never fails: what cannot be
 // read reads as the defaults.
 TWindowsChoices ReadWindowsChoices(const std::string& path);
+
+// Writes the five keys of the [Windows] section of the file at `path` (a
+// missing file is made): every other section, line, comment and line end
+// stays as it is, and so does a UTF-8 mark in front. A file that is there
+// but cannot be read whole (or holds no text) is not written over. False,
+// with why in French in `error`, when nothing was written.
+bool WriteWindowsChoices(const std::string& path, const TWindowsChoices& choices,
+                         std::string* error = nullptr);

@@ -158,7 +158,8 @@ TEST_F(TrayMenuTest, TheIconIsInTheTrayFromTheFirstShowingWithItsTipAndMenu) {
     EXPECT_EQ(Captions(form->PopupMenu1),
               (std::vector<std::string>{"&Afficher Balayo", "&Cacher Balayo", "-", "A&perçu...",
                                         "&Nettoyer", "&Journal...", "-", "&Options...",
-                                        "Options a&vancées...", "-", "&Quitter"}));
+                                        "Options a&vancées...", "&Traces de Windows...", "-",
+                                        "&Quitter"}));
     // No start-up run without "inv".
     EXPECT_EQ(log, std::vector<std::string>{"shown"});
     EXPECT_FALSE(CleanOptions.OptionsConfirmed);
@@ -207,7 +208,8 @@ TEST_F(TrayMenuTest, TheMenuGroupsItsItemsUnderlinesTheirLettersAndFollowsTheWin
     // the double click does it. Of it and "Cacher Balayo", the one that
     // would change nothing is greyed.
     const std::vector<std::string> rest = {"-", "A&perçu...", "&Nettoyer", "&Journal...", "-",
-                                           "&Options...", "Options a&vancées...", "-", "&Quitter"};
+                                           "&Options...", "Options a&vancées...",
+                                           "&Traces de Windows...", "-", "&Quitter"};
     struct {
         const char* state;
         bool shown;
@@ -239,6 +241,12 @@ TEST_F(TrayMenuTest, TheMenuGroupsItsItemsUnderlinesTheirLettersAndFollowsTheWin
     Tray(WM_RBUTTONUP);
     EXPECT_EQ(log, std::vector<std::string>{"preview"});
     EXPECT_FALSE(form->Visible());
+    // "Traces de Windows..." by its t.
+    log.clear();
+    form->ShowWindowsChoices = [this] { log.push_back("traces"); };
+    MenuCloser::Arm('t');
+    Tray(WM_RBUTTONUP);
+    EXPECT_EQ(log, std::vector<std::string>{"traces"});
     MenuCloser::Arm('a');
     Tray(WM_RBUTTONUP);
     EXPECT_TRUE(form->Visible());
@@ -279,6 +287,13 @@ TEST_F(TrayMenuTest, EachMenuItemDoesItsCommand) {
     form->ShowAdvancedOptions = [this] { log.push_back("advanced"); };
     choose("Options avancées...");
     EXPECT_EQ(log, std::vector<std::string>{"advanced"});
+
+    // Until the window "Traces de Windows" binds it, its item does nothing.
+    log.clear();
+    choose("Traces de Windows...");
+    form->ShowWindowsChoices = [this] { log.push_back("traces"); };
+    choose("Traces de Windows...");
+    EXPECT_EQ(log, std::vector<std::string>{"traces"});
 
     // Until the preview window binds it, "Aperçu..." does nothing.
     log.clear();

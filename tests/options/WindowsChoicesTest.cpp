@@ -51,3 +51,89 @@ TEST(WindowsChoices, ReadEachKeyOrItsDefault) {
         EXPECT_EQ(Text(ReadWindowsChoices(path)), c.expected);
     }
 }
+
+// The five keys written into [Windows], in the file's own line ends; every
+// other section, comment and line stays, and what is written reads back.
+TEST(WindowsChoices, WriteChangesOnlyTheWindowsKeys) {
+    TWindowsChoices c;
+    c.RecycleBin = true;
+    c.JumpLists = true;
+    c.ExplorerLists = false;
+    c.Clipboard = true;
+    c.TempAge = 30;
+    const std::string keys =
+        "Corbeille=1\r\nListesDeSaut=1\r\nExplorateur=0\r\nPressePapiers=1\r\nTempAge=30\r\n";
+    const std::string firefox = "; Firefox choices\r\n[Firefox]\r\nActif=1\r\nCache=0\r\n";
+    struct {
+        const char* name;
+        const char* file;  // nullptr: no file
+        std::string expected;
+    } cases[] = {
+        {"no file", nullptr, "[Windows]\r\n" + keys},
+        {"other section only", "; Firefox choices\r\n[Firefox]\r\nActif=1\r\nCache=0\r\n",
+         firefox + "[Windows]\r\n" + keys},
+        {"section between others, keys in another order, a comment inside",
+         "[Firefox]\r\nActif=1\r\n[Windows]\r\n; mine\r\nTempAge=2\r\ncorbeille = 0\r\nAutre=x\r\n"
+         "[Chrome]\r\nActif=0\r\n",
+         "[Firefox]\r\nActif=1\r\n[Windows]\r\n; mine\r\nTempAge=30\r\nCorbeille=1\r\nAutre=x\r\n"
+         "ListesDeSaut=1\r\nExplorateur=0\r\nPressePapiers=1\r\n[Chrome]\r\nActif=0\r\n"},
+        {"Unix line ends", "[Firefox]\nActif=1\n",
+         "[Firefox]\nActif=1\n[Windows]\nCorbeille=1\nListesDeSaut=1\nExplorateur=0\n"
+         "PressePapiers=1\nTempAge=30\n"},
+        {"UTF-8 mark kept in front", "\xEF\xBB\xBF[Firefox]\r\nActif=1\r\n",
+         "\xEF\xBB\xBF[Firefox]\r\nActif=1\r\n[Windows]\r\n" + keys},
+    };
+    test::TempDir dir{"winchoices"};
+    const std::string path = dir / "navigateurs.ini";
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ::DeleteFileA(path.c_str());
+        if (k.file) test::WriteAll(path, k.file);
+        std::string error = "unchanged";
+        ASSERT_TRUE(WriteWindowsChoices(path, c, &error));
+        EXPECT_EQ(error, "unchanged");
+        EXPECT_EQ(test::ReadAll(path), k.expected);
+        // Read back as the steps read it (a mark in front is the browsers'
+        // reader's business).
+        if (std::string(k.name).find("mark") == std::string::npos) {
+            EXPECT_EQ(Text(ReadWindowsChoices(path)), Text(c));
+        }
+    }
+}
+
+// What cannot be read is not written over; the user is told why, in French.
+TEST(WindowsChoices, WriteRefusesAFileThatCannotBeRead) {
+    test::TempDir dir{"winchoices"};
+    struct {
+        const char* name;
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {"a folder", dir / "dossier.ini", "c'est un dossier"},
+        {"bytes that are no text", dir / "binaire.ini", "ce n'est pas un fichier texte"},
+        {"a file held without sharing", dir / "pris.ini", ""},
+    };
+    ASSERT_TRUE(::CreateDirectoryA(cases[0].path.c_str(), nullptr));
+    const std::string binary("[Windows]\r\nCorbeille=1\r\n\0\0", 26);
+    test::WriteAll(cases[1].path, binary);
+    test::WriteAll(cases[2].path, "[Windows]\r\nCorbeille=1\r\n");
+    HANDLE held = ::CreateFileA(cases[2].path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    TWindowsChoices c;
+    c.Clipboard = true;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string error;
+        EXPECT_FALSE(WriteWindowsChoices(k.path, c, &error));
+        const std::string start = "Impossible d'enregistrer " + k.path + "\xA0: il ne peut pas être lu (";
+        EXPECT_EQ(error.substr(0, start.size()), start);
+        if (!k.why.empty()) {
+            EXPECT_EQ(error, start + k.why + ").");
+        }
+        EXPECT_TRUE(test::PlainSpacesAtSigns(error).empty());
+    }
+    ::CloseHandle(held);
+    EXPECT_EQ(test::ReadAll(cases[1].path), binary);
+    EXPECT_EQ(test::ReadAll(cases[2].path), "[Windows]\r\nCorbeille=1\r\n");
+}
