@@ -165,7 +165,7 @@ int ClearValues(HKEY key, bool subkeys, bool countOnly, int depth) {
 }
 
 std::string ListText(const TExplorerList& list, int n) {
-    return win::CountText(n, "valeur", "valeurs") + " : " + list.Words;
+    return win::CountText(n, "valeur", "valeurs") + "\xA0: " + list.Words;
 }
 
 }  // namespace
@@ -208,8 +208,8 @@ void TExplorerListsStep::Clean(TStepContext& context) {
 namespace {
 
 constexpr const char* kUnnamedText =
-    "des données que Balayo ne sait pas nommer : le presse-papiers reste tel quel";
-constexpr const char* kClosedText = "un autre programme l'a ouvert : le presse-papiers reste tel quel";
+    "des données que Balayo ne sait pas nommer\xA0: le presse-papiers reste tel quel";
+constexpr const char* kClosedText = "un autre programme l'a ouvert\xA0: le presse-papiers reste tel quel";
 
 }  // namespace
 
@@ -224,7 +224,7 @@ void TClipboardStep::Preview(TStepContext& context) {
         return;
     case win::TClipboardKind::Named:
         context.Cleared(TTraceStep::Clipboard, 1,
-                        win::Widen("contenu du presse-papiers : " +
+                        win::Widen("contenu du presse-papiers\xA0: " +
                                    (c.Description.empty() ? std::string("données") : c.Description)));
         return;
     case win::TClipboardKind::Unnamed:

@@ -300,11 +300,11 @@ TEST_F(WindowsStepsTest, TheClipboardIsEmptiedUnlessItsContentCannotBeNamed) {
         bool emptied;
         const char* line;
     } cases[] = {
-        {"text", {CF_UNICODETEXT}, true, "contenu du presse-papiers : texte"},
+        {"text", {CF_UNICODETEXT}, true, "contenu du presse-papiers\xA0: texte"},
         {"text and a format it does not know", {CF_UNICODETEXT, own}, false,
-         "des données que Balayo ne sait pas nommer : le presse-papiers reste tel quel"},
+         "des données que Balayo ne sait pas nommer\xA0: le presse-papiers reste tel quel"},
         {"a known registered format, no standard one", {html}, false,
-         "des données que Balayo ne sait pas nommer : le presse-papiers reste tel quel"},
+         "des données que Balayo ne sait pas nommer\xA0: le presse-papiers reste tel quel"},
     };
     Options("[Dossiers]\r\n");
     Choices("[Windows]\r\nPressePapiers=1\r\n");
