@@ -5,6 +5,14 @@
 
 #include <utility>
 
+const std::array<const char*, 5> kFolderStepTexts = {
+    "Suppression du cache Internet Explorer",
+    "Suppression de l'historique des URL",
+    "Suppression de l'historique des documents",
+    "Suppression des cookies",
+    "Suppression des fichiers temporaires",
+};
+
 TFolderTargetStep::TFolderTargetStep(std::string caption, std::string folder)
     : caption_(std::move(caption)), folder_(std::move(folder)) {}
 

@@ -4,6 +4,7 @@
 // registry backup cabinets.
 #include "cleaning/steps/Step.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -58,3 +59,6 @@ private:
 // patterns joined by ";", cut with "..." beyond what the step label shows.
 constexpr size_t kStepTextLength = 41;
 std::string SweepStepText(const std::vector<std::string>& patterns);
+
+// The step texts of the five folders of the options, in their order.
+extern const std::array<const char*, 5> kFolderStepTexts;

@@ -2,14 +2,6 @@
 
 #include <vector>
 
-const std::array<const char*, 5> kFolderStepTexts = {
-    "Suppression du cache Internet Explorer",
-    "Suppression de l'historique des URL",
-    "Suppression de l'historique des documents",
-    "Suppression des cookies",
-    "Suppression des fichiers temporaires",
-};
-
 TStepList MakeSteps(const TCleanOptions& o, const TStepPlaces& places) {
     TStepList steps;
     const bool userTemp = MeansUserTemp(o.Temp, places.Shell);

@@ -47,5 +47,3 @@ TStepList MakeSteps(const TCleanOptions& options, const TStepPlaces& places);
 // The step that clears what a preview's line of this kind shows.
 std::unique_ptr<TStep> MakeClearingStep(TTraceStep trace, const TStepPlaces& places);
 
-// The step texts of the five folders of the options, in their order.
-extern const std::array<const char*, 5> kFolderStepTexts;

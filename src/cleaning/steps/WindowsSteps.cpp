@@ -1,7 +1,7 @@
 #include "cleaning/steps/WindowsSteps.h"
 
 #include "cleaning/Journal.h"
-#include "cleaning/steps/Steps.h"
+#include "cleaning/steps/FolderSteps.h"
 #include "win/Clipboard.h"
 #include "win/Files.h"
 #include "win/Handle.h"
@@ -12,8 +12,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-TShellPlaces::TShellPlaces() : ClearRecentDocuments(win::ClearRecentDocuments) {}
 
 std::wstring UserTempFolder(const TShellPlaces& places) {
     if (!places.UserTemp.empty()) return places.UserTemp;

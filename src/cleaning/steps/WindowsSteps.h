@@ -6,6 +6,7 @@
 // the user's own rights: nothing here needs the administrator (other
 // users' bins, the Windows folder's TEMP and Prefetch are not offered).
 #include "cleaning/steps/Step.h"
+#include "win/RecentDocuments.h"
 #include "win/RecycleBin.h"
 
 #include <functional>
@@ -18,10 +19,9 @@ struct TShellPlaces {
     std::function<bool(TRecycleBinContent& content)> QueryRecycleBin = ::QueryRecycleBin;
     std::function<bool()> EmptyRecycleBin = ::EmptyRecycleBin;
     // Clears the shell's own list of recent documents.
-    std::function<void()> ClearRecentDocuments;
+    std::function<void()> ClearRecentDocuments = win::ClearRecentDocuments;
     // The user's temporary folder; empty: the system's (GetTempPathW).
     std::wstring UserTemp;
-    TShellPlaces();
 };
 
 // The user's temporary folder as the step walks it: `places.UserTemp`, or
