@@ -36,20 +36,6 @@ constexpr int kMotifLabelWidth = 140;
 
 const char kSettingsSection[] = "Apercu";
 
-// The font of the system's dialog boxes.
-win::TFontSpec MessageFont() {
-    win::TFontSpec f;
-    f.Name = "Tahoma";
-    f.Height = -11;
-    NONCLIENTMETRICSA m = {};
-    m.cbSize = sizeof m;
-    if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0)) {
-        f.Name = m.lfMessageFont.lfFaceName;
-        if (m.lfMessageFont.lfHeight != 0) f.Height = m.lfMessageFont.lfHeight;
-        f.Charset = m.lfMessageFont.lfCharSet;
-    }
-    return f;
-}
 
 // "3 fichiers", "1 dossier", "3 fichiers et 1 dossier"; "0 fichier" for
 // nothing.
@@ -149,7 +135,7 @@ TFormApercu::TFormApercu(TPreviewWindowLinks links)
                          ::GetSystemMetrics(SM_CYSMICON), LR_SHARED))
         ::SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
 
-    const win::TFontSpec font = MessageFont();
+    const win::TFontSpec font = win::MessageFont();
     for (win::TWinControl* c : std::initializer_list<win::TWinControl*>{
              &Onglets, &ButtonArreter, &ListeApercu, &ButtonNettoyer, &ButtonGarder,
              &ButtonEnregistrer, &ListeGarder, &ButtonAjouterDossier, &ButtonAjouterFichier,

@@ -23,20 +23,6 @@ const char kWarning[] =
     "Les listes de saut des programmes seront effacées, avec les éléments que vous y avez "
     "épinglés\xA0: ils ne reviendront pas. L'accès rapide de l'Explorateur est toujours gardé.";
 
-// The font of the system's dialog boxes.
-win::TFontSpec MessageFont() {
-    win::TFontSpec f;
-    f.Name = "Tahoma";
-    f.Height = -11;
-    NONCLIENTMETRICSA m = {};
-    m.cbSize = sizeof m;
-    if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0)) {
-        f.Name = m.lfMessageFont.lfFaceName;
-        if (m.lfMessageFont.lfHeight != 0) f.Height = m.lfMessageFont.lfHeight;
-        f.Charset = m.lfMessageFont.lfCharSet;
-    }
-    return f;
-}
 
 // The height of a check box whose caption wraps in `width`, with room for
 // the words that do not fill a line to its end.
@@ -76,7 +62,7 @@ TFormWindowsChoices::TFormWindowsChoices(TWindowsChoicesLinks links)
     if (HICON icon = ::LoadIconA(module, "MAINICON"))
         ::SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
 
-    const win::TFontSpec font = MessageFont();
+    const win::TFontSpec font = win::MessageFont();
     for (win::TCheckBox* c :
          {&CheckCorbeille, &CheckListesDeSaut, &CheckExplorateur, &CheckPressePapiers}) {
         // The long captions wrap under their first line.

@@ -87,6 +87,20 @@ std::string ReadPictureFile(const std::string& path) {
 
 }  // namespace
 
+TFontSpec MessageFont() {
+    TFontSpec f;
+    f.Name = "Tahoma";
+    f.Height = -11;
+    NONCLIENTMETRICSA m = {};
+    m.cbSize = sizeof m;
+    if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0)) {
+        f.Name = m.lfMessageFont.lfFaceName;
+        if (m.lfMessageFont.lfHeight != 0) f.Height = m.lfMessageFont.lfHeight;
+        f.Charset = m.lfMessageFont.lfCharSet;
+    }
+    return f;
+}
+
 std::string OutOfMemoryForPicture(const std::string& path) {
     return std::string(kOutOfMemoryText) + " pour charger l'image " + path;
 }

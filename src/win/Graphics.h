@@ -27,6 +27,9 @@ struct TFontSpec {
     }
 };
 
+// The font of the system's dialog boxes (Tahoma 8 when the system names none).
+TFontSpec MessageFont();
+
 UniqueFont CreateFontOf(const TFontSpec& spec);
 
 // The smallest character height, in pixels, that a text shrunk to fit its
