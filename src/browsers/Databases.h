@@ -1,0 +1,84 @@
+#pragma once
+// The browsers' own databases, cleaned in SQL: Firefox's places.sqlite,
+// cookies.sqlite and formhistory.sqlite, the Chromium family's History,
+// Cookies, "Web Data" and "Login Data". A database is never removed or
+// made: its rows are, in one transaction, with secure_delete on, then the
+// write-ahead log is emptied into it (wal_checkpoint(TRUNCATE)) so that no
+// deleted row lives on in the "-wal" file. Every table is looked for first:
+// a table that this version of the browser does not have is passed over.
+//
+// A database that is held (busy), damaged, or that needs what this SQLite
+// lacks (a collation, a function of the browser's own) is left exactly as
+// it was: the report says why and the caller writes it in the journal.
+//
+// In a preview the same functions only count what they would remove; the
+// database is opened to read and nothing in it changes.
+#include "browsers/KeptSites.h"
+#include "win/Sqlite.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace browsers {
+
+// What one database's cleaning removed, or would remove.
+struct TDbCounts {
+    int64_t Pages = 0;        // history: addresses removed (places, urls)
+    int64_t Visits = 0;       // history: visits removed
+    int64_t Downloads = 0;    // history: downloads removed
+    int64_t Searches = 0;     // history: typed or searched terms removed
+    int64_t Cookies = 0;      // cookies removed
+    int64_t CookieSites = 0;  // the sites (hosts) those cookies were of
+    int64_t KeptCookies = 0;  // cookies left for a kept site
+    int64_t KeptSites = 0;    // the kept sites that had cookies left
+    int64_t FormEntries = 0;  // form entries removed
+    int64_t Passwords = 0;    // saved passwords removed
+    int64_t KeptPages = 0;    // history: bookmarked addresses kept
+};
+
+struct TDbReport {
+    std::wstring File;          // the database's path
+    bool Missing = false;       // no such file: nothing to do, not an error
+    win::TSqliteResult Result;  // Ok, or why it was left as it was
+    TDbCounts Counts;
+    bool Compacted = false;     // VACUUM ran after the commit
+};
+
+// How a database is cleaned.
+struct TDbMode {
+    bool Preview = false;  // count only, change nothing
+    bool Compact = false;  // VACUUM after the commit
+    int BusyMs = win::SqliteDb::kDefaultBusyMs;
+};
+
+// Firefox places.sqlite: every visit, and the places that no bookmark or
+// keyword uses; the places kept lose their counts and dates.
+TDbReport CleanFirefoxHistory(const std::wstring& places, const TDbMode& mode);
+// Firefox cookies.sqlite: the cookies of the sites not kept.
+TDbReport CleanFirefoxCookies(const std::wstring& cookies, const TKeptSites& kept,
+                              const TDbMode& mode);
+// Firefox formhistory.sqlite: every form entry.
+TDbReport CleanFirefoxForms(const std::wstring& formHistory, const TDbMode& mode);
+
+// The addresses of a Chromium "Bookmarks" file (UTF-8, as written). False
+// with a French message when it is there and cannot be read as bookmarks:
+// the history must then be left alone, since what to keep is not known.
+// A missing file is true with no address.
+bool ReadChromiumBookmarks(const std::wstring& bookmarks, std::vector<std::string>& urls,
+                           std::string* error = nullptr);
+// Chromium History: every history table emptied, but the rows of the
+// bookmarked addresses, whose counts and dates are reset.
+TDbReport CleanChromiumHistory(const std::wstring& history, const std::vector<std::string>& bookmarked,
+                               const TDbMode& mode);
+// Chromium Cookies (in "Network" or at the profile's root): the cookies of
+// the sites not kept.
+TDbReport CleanChromiumCookies(const std::wstring& cookies, const TKeptSites& kept,
+                               const TDbMode& mode);
+// Chromium "Web Data": the rows of the autofill table only (never the
+// saved cards, addresses or search engines).
+TDbReport CleanChromiumForms(const std::wstring& webData, const TDbMode& mode);
+// Chromium "Login Data": every saved password.
+TDbReport CleanChromiumPasswords(const std::wstring& loginData, const TDbMode& mode);
+
+}  // namespace browsers
