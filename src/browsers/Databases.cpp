@@ -33,4 +33,13 @@ TDbReport CleanChromiumCookies(const std::wstring& cookies, const TKeptSites&, c
 TDbReport CleanChromiumForms(const std::wstring& webData, const TDbMode&) { return NotYet(webData); }
 TDbReport CleanChromiumPasswords(const std::wstring& loginData, const TDbMode&) { return NotYet(loginData); }
 
+TEngine EngineOf(const TBrowserKind& kind) {
+    return kind.Index == TProfileIndex::ProfilesIni ? TEngine::Gecko : TEngine::Chromium;
+}
+
+std::vector<TDbReport> CleanProfileDatabases(TEngine, const std::wstring&, TItem, const TKeptSites&,
+                                             const TDbMode&) {
+    return {};
+}
+
 }  // namespace browsers

@@ -13,6 +13,8 @@
 //
 // In a preview the same functions only count what they would remove; the
 // database is opened to read and nothing in it changes.
+#include "browsers/BrowserTable.h"
+#include "browsers/Choices.h"
 #include "browsers/KeptSites.h"
 #include "win/Sqlite.h"
 
@@ -80,5 +82,19 @@ TDbReport CleanChromiumCookies(const std::wstring& cookies, const TKeptSites& ke
 TDbReport CleanChromiumForms(const std::wstring& webData, const TDbMode& mode);
 // Chromium "Login Data": every saved password.
 TDbReport CleanChromiumPasswords(const std::wstring& loginData, const TDbMode& mode);
+
+// The two families of browsers, whose profiles are laid out alike.
+enum class TEngine { Gecko, Chromium };
+TEngine EngineOf(const TBrowserKind& kind);
+
+// Every database of one item (History, Cookies, Forms, Passwords) in one
+// profile folder, in the order cleaned, one report each; a database that
+// is not there gives a report with Missing set. Other items have no
+// database and give nothing. `kept` counts for the cookies only.
+// History takes its companion databases with it (Firefox's favicons,
+// Chromium's Favicons, "Top Sites", Shortcuts...); Chromium's cookies are
+// looked for in both places ("Network\Cookies" and "Cookies").
+std::vector<TDbReport> CleanProfileDatabases(TEngine engine, const std::wstring& profile, TItem item,
+                                             const TKeptSites& kept, const TDbMode& mode);
 
 }  // namespace browsers
