@@ -2,13 +2,17 @@
 
 #include "browsers/TextFile.h"
 #include "win/Files.h"
+#include "win/OwnFile.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace browsers {
 
 namespace {
+
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -161,6 +165,50 @@ bool AsciiOf(std::wstring_view w, std::string& out) {
 
 bool IsWebScheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
 
+// The list's file whole, its mark left on: false with why in French when it
+// is there and cannot be read whole, or is not UTF-8 text. A missing file is
+// an empty one.
+bool ReadWhole(const std::wstring& path, std::string& text, std::string& why) {
+    const TTextRead read = ReadTextFile(path, TKeptSites::kMaxBytes, text, &why);
+    if (read == TTextRead::Missing) return true;
+    if (read == TTextRead::CannotRead) return false;
+    const std::string_view body =
+        std::string_view(text).substr(text.compare(0, 3, kUtf8Mark) == 0 ? 3 : 0);
+    if (body.find('\0') != std::string_view::npos) why = "il contient un caractère nul";
+    else if (!IsUtf8Text(body)) why = "ce n'est pas du texte UTF-8";
+    else return true;
+    return false;
+}
+
+// The lines of a text, each with its own end ("\r\n", "\n", "\r", or none
+// for a last line without one).
+std::vector<std::pair<std::string, std::string>> SplitLines(std::string_view text) {
+    std::vector<std::pair<std::string, std::string>> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(std::string(text.substr(start)), std::string());
+            break;
+        }
+        const size_t endLength = text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+        lines.emplace_back(std::string(text.substr(start, end - start)),
+                           std::string(text.substr(end, endLength)));
+        start = end + endLength;
+    }
+    return lines;
+}
+
+// The same site for the list: a domain with the same domain, or a host with
+// the same host however written (with a port or not).
+bool SameSite(const TKeptSites::TEntry& a, const TKeptSites::TEntry& b) {
+    return (a.Kind == TKeptSites::TKind::Domain) == (b.Kind == TKeptSites::TKind::Domain) &&
+           a.Key == b.Key;
+}
+
+// A line of the list in the program's own code page, for its messages.
+std::string Shown(std::string_view utf8) { return win::Narrow(win::WidenUtf8(std::string(utf8))); }
+
 }  // namespace
 
 bool ParseSiteLine(std::string_view line, TKeptSites::TEntry& entry) {
@@ -208,20 +256,13 @@ std::wstring TKeptSites::PathIn(const std::wstring& folder) {
 }
 
 bool TKeptSites::Load(const std::wstring& path, std::string* error) {
-    entries_.clear();
-    notUnderstood_.clear();
+    Parse(std::string_view());
     std::string text, why;
-    const TTextRead read = ReadTextFile(path, kMaxBytes, text, &why);
-    if (read == TTextRead::Missing) return true;
-    if (read == TTextRead::Read) {
-        if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-        if (text.find('\0') != std::string::npos) why = "il contient un caractère nul";
-        else if (!IsUtf8Text(text)) why = "ce n'est pas du texte UTF-8";
-        else {
-            Parse(text);
-            return true;
-        }
+    if (ReadWhole(path, text, why)) {
+        Parse(text);
+        return true;
     }
+    unreadable_ = true;
     if (error)
         *error = "La liste des sites à garder " + win::Narrow(win::BarePath(path)) +
                  " ne peut pas être lue (" + why +
@@ -232,6 +273,10 @@ bool TKeptSites::Load(const std::wstring& path, std::string* error) {
 void TKeptSites::Parse(std::string_view text) {
     entries_.clear();
     notUnderstood_.clear();
+    origins_.clear();
+    added_.clear();
+    removed_.clear();
+    unreadable_ = false;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
     size_t start = 0;
     while (start < text.size()) {
@@ -239,16 +284,100 @@ void TKeptSites::Parse(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
+        const std::string_view written = line;
         // "#" begins a comment, at the start of a line or after an entry.
         line = Trim(line.substr(0, line.find('#')));
         if (line.empty()) continue;
         TEntry e;
         if (ParseSiteLine(line, e)) {
             entries_.push_back(std::move(e));
+            origins_.push_back({std::string(written), false});
         } else if (std::find(notUnderstood_.begin(), notUnderstood_.end(), line) == notUnderstood_.end()) {
             notUnderstood_.emplace_back(line);
         }
     }
+}
+
+bool TKeptSites::Add(std::string_view rawLine, std::string* why) {
+    auto refuse = [&](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (unreadable_)
+        return refuse("La liste des sites à garder n'a pas pu être lue\xA0: elle ne peut pas être "
+                      "changée ici. Corrigez-la ou retirez-la d'abord.");
+    const std::string_view line = Trim(rawLine);
+    // One line, as the file holds it: a line end would slip in another.
+    if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+        return refuse("Un site s'écrit sur une seule ligne.");
+    if (!IsUtf8Text(line)) return refuse("Ce site n'est pas du texte UTF-8.");
+    const std::string_view site = Trim(line.substr(0, line.find('#')));
+    if (site.empty()) return refuse("Écrivez le site à garder (par exemple example.com).");
+    TEntry e;
+    if (!ParseSiteLine(site, e))
+        return refuse("«\xA0" + Shown(site) +
+                      "\xA0» n'est pas un site\xA0: écrivez un domaine (example.com), une "
+                      "adresse IP (192.168.1.10) ou un hôte et son port (intranet:8080).");
+    for (const TEntry& listed : entries_)
+        if (SameSite(listed, e))
+            return refuse(listed.Text == e.Text
+                              ? "«\xA0" + Shown(e.Text) + "\xA0» est déjà dans la liste."
+                              : "«\xA0" + Shown(e.Text) + "\xA0» est déjà dans la liste, écrit «\xA0" +
+                                    Shown(listed.Text) + "\xA0».");
+    entries_.push_back(std::move(e));
+    origins_.push_back({std::string(line), true});
+    added_.emplace_back(line);
+    return true;
+}
+
+bool TKeptSites::Remove(size_t index) {
+    if (index >= entries_.size()) return false;
+    TOrigin& origin = origins_[index];
+    if (origin.Added)
+        added_.erase(std::find(added_.begin(), added_.end(), origin.Line));
+    else
+        removed_.push_back(origin.Line);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+    origins_.erase(origins_.begin() + static_cast<std::ptrdiff_t>(index));
+    return true;
+}
+
+bool TKeptSites::Save(const std::wstring& path, std::string* error) {
+    const std::string name = win::Narrow(win::BarePath(path));
+    auto fail = [&](const std::string& message) {
+        if (error) *error = message;
+        return false;
+    };
+    // What could not be read is not known: writing would lose it.
+    if (unreadable_)
+        return fail("Impossible d'enregistrer la liste des sites à garder " + name +
+                    "\xA0: elle n'a pas pu être lue, et elle n'est pas écrite par-dessus.");
+    if (!Changed()) return true;
+    // The file as it is now, which may have changed since it was read: the
+    // changes go into it, and everything else of it stays.
+    std::string text, why;
+    if (!ReadWhole(path, text, why))
+        return fail("Impossible d'enregistrer la liste des sites à garder " + name +
+                    "\xA0: elle ne peut pas être lue (" + why + "), et elle n'est pas écrite par-dessus.");
+    const bool mark = text.compare(0, 3, kUtf8Mark) == 0;
+    auto lines = SplitLines(std::string_view(text).substr(mark ? 3 : 0));
+    for (const std::string& gone : removed_) {
+        const auto found = std::find_if(lines.begin(), lines.end(),
+                                        [&](const auto& l) { return l.first == gone; });
+        if (found != lines.end()) lines.erase(found);
+    }
+    // New lines end as the file's first line does (as Notepad writes, when
+    // it has none).
+    std::string end = "\r\n";
+    if (!lines.empty() && !lines.front().second.empty()) end = lines.front().second;
+    if (!lines.empty() && lines.back().second.empty() && !added_.empty()) lines.back().second = end;
+    for (const std::string& line : added_) lines.emplace_back(line, end);
+    std::string out = mark ? kUtf8Mark : "";
+    for (const auto& [line, lineEnd] : lines) out += line + lineEnd;
+    const win::TOwnFileResult r = win::WriteOwnFile(path, out);
+    if (!r.Ok()) return fail(r.Message);
+    Parse(out);
+    return true;
 }
 
 bool TKeptSites::KeepsHost(std::string_view rawHost) const {

@@ -45,6 +45,29 @@ public:
     // Reads the lines of a UTF-8 text.
     void Parse(std::string_view text);
 
+    // Editing, as the browsers window does it: the list changes here, and
+    // Save writes the changes to the file. Add takes a line as the file
+    // would have it (a comment after "#" allowed); it refuses, with why in
+    // French, a line that is not a site, one that a site already listed
+    // keeps the same way (".example.com" beside "example.com"), and
+    // anything while the list could not be read.
+    bool Add(std::string_view line, std::string* why = nullptr);
+    // Takes out the entry at that place of Entries(), with its whole line.
+    bool Remove(size_t index);
+    // Whether Add or Remove changed the list since it was read or saved.
+    bool Changed() const { return !added_.empty() || !removed_.empty(); }
+    // Whether the last Load failed: such a list is never saved.
+    bool Unreadable() const { return unreadable_; }
+    // Writes the changes into the file as it is now on disk: its comments,
+    // blank lines, lines not understood and line ends stay as they are, the
+    // removed lines are taken out and the added ones put at its end. The
+    // file is written whole into a new file moved over it. Without changes,
+    // nothing is written. False with a French message naming the file when
+    // the last Load failed, when the file now there cannot be read (it is
+    // never written over), or when it cannot be written; the changes are
+    // then still to save. After a save the list is the file's.
+    bool Save(const std::wstring& path, std::string* error = nullptr);
+
     const std::vector<TEntry>& Entries() const { return entries_; }
     // Lines that are not understood, once each, as written (trimmed).
     const std::vector<std::string>& NotUnderstood() const { return notUnderstood_; }
@@ -69,6 +92,17 @@ public:
 private:
     std::vector<TEntry> entries_;
     std::vector<std::string> notUnderstood_;
+    // For each entry, the line that it comes from as written (without its
+    // end), and whether Add put it there.
+    struct TOrigin {
+        std::string Line;
+        bool Added = false;
+    };
+    std::vector<TOrigin> origins_;
+    // The changes not saved yet: the lines added, and the lines of the file
+    // to take out (as written).
+    std::vector<std::string> added_, removed_;
+    bool unreadable_ = false;
 };
 
 // One line read as an entry; false when it is not understood.

@@ -275,3 +275,192 @@ TEST(KeptSites, AListThatCannotBeReadKeepsNothingAndSaysSo) {
     ASSERT_TRUE(test::Plant(test::Planted::Fifo, file));
     expectUnreadable("tube", "ce n'est pas un fichier");
 }
+
+TEST(KeptSites, AddTakesASiteOnceAndSaysWhyItRefusesOne) {
+    const struct {
+        const char* line;
+        const char* why;  // null: added
+    } cases[] = {
+        {"example.org", nullptr},
+        {"  intranet:8080  # le serveur du bureau", nullptr},
+        {"[::1]", nullptr},
+        {"example.com", "«\xA0" "example.com\xA0» est déjà dans la liste."},
+        {"*.EXAMPLE.com", "«\xA0*.EXAMPLE.com\xA0» est déjà dans la liste, écrit «\xA0" "example.com\xA0»."},
+        {"intranet:9090", "«\xA0intranet:9090\xA0» est déjà dans la liste, écrit «\xA0intranet:8080\xA0»."},
+        {"0:0:0:0:0:0:0:1", "«\xA0" "0:0:0:0:0:0:0:1\xA0» est déjà dans la liste, écrit «\xA0[::1]\xA0»."},
+        {"https://x.org/", "«\xA0https://x.org/\xA0» n'est pas un site\xA0: écrivez un domaine (example.com), "
+                           "une adresse IP (192.168.1.10) ou un hôte et son port (intranet:8080)."},
+        {"b\xC3\xBC" "cher.de", "«\xA0" "b\xFC" "cher.de\xA0» n'est pas un site\xA0: écrivez un domaine "
+                                "(example.com), une adresse IP (192.168.1.10) ou un hôte et son port "
+                                "(intranet:8080)."},
+        {"   ", "Écrivez le site à garder (par exemple example.com)."},
+        {"# rien qu'un commentaire", "Écrivez le site à garder (par exemple example.com)."},
+        {"example.net\r\nautre.org", "Un site s'écrit sur une seule ligne."},
+        {"example.net#\nautre.org", "Un site s'écrit sur une seule ligne."},
+        {"caf\xE9.fr", "Ce site n'est pas du texte UTF-8."},
+    };
+    TKeptSites sites;
+    sites.Parse("# Mes sites\r\nexample.com\r\n");
+    for (const auto& c : cases) {
+        std::string why = "(rien)";
+        const bool added = sites.Add(c.line, &why);
+        EXPECT_EQ(added, c.why == nullptr) << c.line;
+        if (c.why) {
+            EXPECT_EQ(why, c.why) << c.line;
+            EXPECT_TRUE(test::PlainSpacesAtSigns(why).empty()) << why;
+        }
+    }
+    std::vector<std::string> texts;
+    for (const auto& e : sites.Entries()) texts.push_back(e.Text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"example.com", "example.org", "intranet:8080", "[::1]"}));
+    EXPECT_TRUE(sites.KeepsCookieHost("intranet"));
+    EXPECT_TRUE(sites.Changed());
+    // Taking out an added site cancels its adding; a place past the end is
+    // no entry.
+    EXPECT_TRUE(sites.Remove(3));
+    EXPECT_TRUE(sites.Remove(2));
+    EXPECT_TRUE(sites.Remove(1));
+    EXPECT_FALSE(sites.Remove(1));
+    EXPECT_FALSE(sites.Changed());
+}
+
+TEST(KeptSites, SaveChangesOnlyTheLinesAddedAndRemoved) {
+    const struct {
+        const char* name;
+        const char* before;  // null: no file
+        std::vector<size_t> remove;
+        std::vector<const char*> add;
+        const char* after;
+    } cases[] = {
+        {"CR LF, comments, blank lines and lines not understood",
+         "\xEF\xBB\xBF# Mes sites\r\n\r\nexample.com   # ma banque\r\npas un site\r\n  \t\r\n"
+         "[::1]:8080\r\nexample.org\r\n# fin\r\n",
+         {0, 2},
+         {"kept.net", "intranet:8080 # bureau"},
+         "\xEF\xBB\xBF# Mes sites\r\n\r\npas un site\r\n  \t\r\n[::1]:8080\r\n# fin\r\n"
+         "kept.net\r\nintranet:8080 # bureau\r\n"},
+        {"LF, a last line without its end", "# \xC3\xA0 moi\nexample.com\nmauvais site\nexample.org",
+         {}, {"kept.net"}, "# \xC3\xA0 moi\nexample.com\nmauvais site\nexample.org\nkept.net\n"},
+        {"CR", "example.com\r# x\r", {0}, {}, "# x\r"},
+        {"no file", nullptr, {}, {"example.com"}, "example.com\r\n"},
+        {"an empty file", "", {}, {"example.com", "192.168.1.10"}, "example.com\r\n192.168.1.10\r\n"},
+        {"the same line twice, one taken out", "a.org\r\nexample.com\r\na.org\r\n", {0}, {},
+         "example.com\r\na.org\r\n"},
+        {"taken out and added again", "a.org\r\nexample.com\r\n", {0}, {"a.org"},
+         "example.com\r\na.org\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir("sites");
+        const std::string file = dir / "sites-gardes.txt";
+        const std::wstring path = win::Widen(file);
+        if (c.before) test::WriteAll(file, c.before);
+        TKeptSites sites;
+        ASSERT_TRUE(sites.Load(path));
+        for (size_t i = c.remove.size(); i-- > 0;) EXPECT_TRUE(sites.Remove(c.remove[i]));
+        for (const char* line : c.add) EXPECT_TRUE(sites.Add(line));
+        std::string error;
+        EXPECT_TRUE(sites.Save(path, &error)) << error;
+        EXPECT_EQ(test::ReadAll(file), c.after);
+        // The list is now the file's, with nothing left to save.
+        EXPECT_FALSE(sites.Changed());
+        TKeptSites read;
+        ASSERT_TRUE(read.Load(path));
+        ASSERT_EQ(read.Entries().size(), sites.Entries().size());
+        for (size_t i = 0; i < read.Entries().size(); ++i)
+            EXPECT_EQ(read.Entries()[i].Text, sites.Entries()[i].Text);
+        // Nothing is left beside it.
+        WIN32_FIND_DATAA found;
+        HANDLE h = ::FindFirstFileA((dir / "*").c_str(), &found);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        std::vector<std::string> names;
+        do {
+            if (found.cFileName[0] != '.') names.push_back(found.cFileName);
+        } while (::FindNextFileA(h, &found));
+        ::FindClose(h);
+        EXPECT_EQ(names, std::vector<std::string>{"sites-gardes.txt"});
+    }
+}
+
+TEST(KeptSites, SaveWritesIntoTheFileAsItIsNowAndNothingWithoutChanges) {
+    test::TempDir dir("sites");
+    const std::string file = dir / "sites-gardes.txt";
+    const std::wstring path = win::Widen(file);
+    test::WriteAll(file, "example.com\r\na.org\r\n");
+    TKeptSites sites;
+    ASSERT_TRUE(sites.Load(path));
+    // Without changes the file is not written: not even its time changes.
+    FILETIME old = {0x10000000, 0x01D00000};
+    {
+        win::UniqueFile f(::CreateFileA(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(::SetFileTime(f.get(), nullptr, nullptr, &old));
+    }
+    EXPECT_TRUE(sites.Save(path));
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    ASSERT_TRUE(::GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, old.dwLowDateTime);
+    EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, old.dwHighDateTime);
+    // Another program's change since the reading stays.
+    ASSERT_TRUE(sites.Remove(1));
+    ASSERT_TRUE(sites.Add("b.org"));
+    test::WriteAll(file, "# ajout\xC3\xA9 par un autre\r\nexample.com\r\na.org\r\nc.org\r\n");
+    EXPECT_TRUE(sites.Save(path));
+    EXPECT_EQ(test::ReadAll(file), "# ajout\xC3\xA9 par un autre\r\nexample.com\r\nc.org\r\nb.org\r\n");
+    EXPECT_EQ(sites.Entries().size(), 3u);
+}
+
+TEST(KeptSites, AListThatCannotBeReadIsNeverWrittenOver) {
+    test::TempDir dir("sites");
+    const std::string file = dir / "sites-gardes.txt";
+    const std::wstring path = win::Widen(file);
+    const std::string name = "la liste des sites à garder " + file;
+    // Read and changed, then spoilt before the saving: it stays as it now
+    // is, and the changes are still to save.
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    } spoilt[] = {
+        {"pas UTF-8", "example.com\r\ncaf\xE9.fr\r\n", "ce n'est pas du texte UTF-8"},
+        {"NUL", std::string("example.com\r\n\0\r\n", 16), "il contient un caractère nul"},
+        {"trop grand", "example.com\r\n" + std::string(TKeptSites::kMaxBytes, '#'), "il dépasse 1,0 Mo"},
+    };
+    for (const auto& c : spoilt) {
+        SCOPED_TRACE(c.name);
+        test::WriteAll(file, "example.com\r\n");
+        TKeptSites sites;
+        ASSERT_TRUE(sites.Load(path));
+        ASSERT_TRUE(sites.Add("a.org"));
+        test::WriteAll(file, c.bytes);
+        std::string error;
+        EXPECT_FALSE(sites.Save(path, &error));
+        EXPECT_EQ(error, "Impossible d'enregistrer " + name + "\xA0: elle ne peut pas être lue (" + c.why +
+                             "), et elle n'est pas écrite par-dessus.");
+        EXPECT_TRUE(test::PlainSpacesAtSigns(error).empty()) << error;
+        EXPECT_EQ(test::ReadAll(file), c.bytes);
+        EXPECT_TRUE(sites.Changed());
+        // Mended, it takes the changes.
+        test::WriteAll(file, "example.com\r\n");
+        EXPECT_TRUE(sites.Save(path, &error)) << error;
+        EXPECT_EQ(test::ReadAll(file), "example.com\r\na.org\r\n");
+    }
+    // A list that could not be read takes no change and is not saved, even
+    // once it can be read again: what it held was never seen.
+    const std::string unreadable = "example.com\r\ncaf\xE9.fr\r\n";
+    test::WriteAll(file, unreadable);
+    TKeptSites sites;
+    ASSERT_FALSE(sites.Load(path));
+    EXPECT_TRUE(sites.Unreadable());
+    std::string why;
+    EXPECT_FALSE(sites.Add("a.org", &why));
+    EXPECT_EQ(why, "La liste des sites à garder n'a pas pu être lue\xA0: elle ne peut pas être changée "
+                   "ici. Corrigez-la ou retirez-la d'abord.");
+    test::WriteAll(file, "example.com\r\n");
+    std::string error;
+    EXPECT_FALSE(sites.Save(path, &error));
+    EXPECT_EQ(error, "Impossible d'enregistrer " + name +
+                         "\xA0: elle n'a pas pu être lue, et elle n'est pas écrite par-dessus.");
+    EXPECT_EQ(test::ReadAll(file), "example.com\r\n");
+}
