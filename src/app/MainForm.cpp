@@ -140,6 +140,7 @@ TForm1::TForm1(std::string programFolder)
         {"&Options...", [this] { Ouvrirlesoptions1Click(); }},
         {"Options a&vancées...", [this] { ConfigurerClick(); }},
         {"&Traces de Windows...", [this] { Traces1Click(); }},
+        {"Navi&gateurs...", [this] { Navigateurs1Click(); }},
         {"-", nullptr},
         {"&Quitter", [this] { Quitter2Click(); }},
     };
@@ -291,6 +292,10 @@ void TForm1::ConfigurerClick() {
 
 void TForm1::Traces1Click() {
     if (ShowWindowsChoices) ShowWindowsChoices();
+}
+
+void TForm1::Navigateurs1Click() {
+    if (ShowBrowsers) ShowBrowsers();
 }
 
 void TForm1::Quitter2Click() {

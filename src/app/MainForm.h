@@ -4,8 +4,8 @@
 // and three labels that report on the cleaning run that it owns.
 //
 // It knows the other windows only by what they lend it (ShowOptionsWindow,
-// ShowAdvancedOptions, ShowPreview, ShowWindowsChoices, the options window's
-// pictures); app/WindowLinks.h ties them together.
+// ShowAdvancedOptions, ShowPreview, ShowWindowsChoices, ShowBrowsers, the
+// options window's pictures); app/WindowLinks.h ties them together.
 #include "cleaning/CleaningRun.h"
 #include "components/ImgBtn.h"
 #include "components/TrayIcon.h"
@@ -71,6 +71,9 @@ public:
     // Shows the window "Traces de Windows" (lent by that window; the tray
     // menu's "Traces de Windows..." calls it).
     std::function<void()> ShowWindowsChoices;
+    // Shows the window "Navigateurs" (lent by that window; the tray menu's
+    // "Navigateurs..." and the options window's button call it).
+    std::function<void()> ShowBrowsers;
     // Opens a text file with the system's program for text files; tests put
     // their own. False, with the system's error code, when it could not.
     std::function<bool(const std::string& path, DWORD& error)> OpenTextFile;
@@ -113,6 +116,7 @@ public:
     void Journal1Click();          // "Journal..."
     void ConfigurerClick();        // "Options avancées..."
     void Traces1Click();           // "Traces de Windows..."
+    void Navigateurs1Click();      // "Navigateurs..."
     void Quitter2Click();          // "Quitter"
 
     // The main window's pictures, in the skin's loading order.

@@ -4,6 +4,7 @@
 #include "options/OptionsFile.h"
 #include "options/UserPatterns.h"
 #include "win/App.h"
+#include "win/Graphics.h"
 #include "win/Registry.h"
 #include "win/Strings.h"
 
@@ -16,6 +17,10 @@ namespace {
 
 // Designed size, at 96 pixels per inch.
 constexpr int kWidth = 482, kHeight = 346;
+// The "Navigateurs..." button, in the background's empty corner of the
+// browsers' group: right of the Netscape and Opera labels (which end at 288),
+// under the Internet Explorer line (down to 91), above the traces' heading.
+constexpr RECT kBrowsersButton = {306, 93, 430, 121};
 // The side of the box that the system draws in a check box, at 96 pixels
 // per inch.
 constexpr int kCheckGlyph = 13;
@@ -64,6 +69,7 @@ TFormOptions::TFormOptions(TOptionsWindowLinks links)
       MemoOptions(0, 0, 17, 17),
       CheckBoxNetscape(*this, 0, 0, 0, 0),
       CheckBoxOpera(*this, 0, 0, 0, 0),
+      ButtonNavigateurs(*this, 0, 0, 0, 0, "Navi&gateurs..."),
       ImgBtn1(*this, 11, 293, 81, 49),
       ImgBtn2(*this, 125, 292, 78, 49),
       ImgBtn3(*this, 411, 5, 37, 32),
@@ -87,6 +93,8 @@ TFormOptions::TFormOptions(TOptionsWindowLinks links)
     ImgBtn3.OnMouseDown = [this](win::TWMMouse& m) { ImgBtn3MouseDown(m); };
     ImgBtn4.OnMouseDown = [this](win::TWMMouse& m) { ImgBtn4MouseDown(m); };
     CheckBox7.OnClick = [this] { CheckBox7Click(); };
+    ButtonNavigateurs.SetFont(win::MessageFont());
+    ButtonNavigateurs.OnClick = [this] { ButtonNavigateursClick(); };
     // A label is part of the background: a press and a release on the same
     // label click its box, as a click on the text of a check box does.
     Image1.OnMouseDown = [this](win::TControl&, win::TMouseButton b, WPARAM, int x, int y) {
@@ -111,7 +119,8 @@ TFormOptions::TFormOptions(TOptionsWindowLinks links)
                  CheckBox11.Handle(), CheckBox12.Handle(), CheckBox13.Handle(),
                  CheckBox14.Handle(), CheckBox15.Handle(), CheckBox16.Handle(),
                  CheckBox17.Handle(), EditEffacer.Handle(), CheckBox1.Handle(),
-                 CheckBoxNetscape.Handle(), CheckBoxOpera.Handle(), CheckBox2.Handle(),
+                 CheckBoxNetscape.Handle(), CheckBoxOpera.Handle(), ButtonNavigateurs.Handle(),
+                 CheckBox2.Handle(),
                  CheckBox3.Handle(), CheckBox4.Handle(), CheckBox5.Handle(), CheckBox6.Handle(),
                  CheckBox7.Handle(), CheckBox8.Handle(), ImgBtn1.StandIn(), ImgBtn2.StandIn()});
     SetActiveControl(CheckBox9.Handle());
@@ -193,6 +202,10 @@ void TFormOptions::StraightenLayout(int pixelsPerInch) {
         p.control->SetBounds(p.box.left, p.box.top, width, p.box.bottom - p.box.top);
     }
     EditEffacer.SetBounds(24, 245, 150, 21);
+    // Right of the Netscape and Opera labels, above the traces' heading.
+    ButtonNavigateurs.SetBounds(kBrowsersButton.left, kBrowsersButton.top,
+                                kBrowsersButton.right - kBrowsersButton.left,
+                                kBrowsersButton.bottom - kBrowsersButton.top);
     ImgBtn1.SetBounds(11, 293, 81, 49);
     ImgBtn2.SetBounds(125, 292, 78, 49);
     ImgBtn3.SetBounds(411, 5, 37, 32);
@@ -313,4 +326,8 @@ void TFormOptions::CheckBox7Click() {
     if (CheckBox7.Checked())
         win::Application().MessageBox(kBackupWarning, win::Application().Title,
                                       MB_OK | MB_ICONWARNING);
+}
+
+void TFormOptions::ButtonNavigateursClick() {
+    if (Links.ShowBrowsers) Links.ShowBrowsers();
 }

@@ -31,6 +31,9 @@ struct TOptionsWindowLinks {
     // change of skin reloads them too), and when it goes.
     std::function<void(const TSkinTargets& pictures)> PicturesCreated;
     std::function<void(const TSkinTargets& pictures)> PicturesGone;
+    // Shows the window "Navigateurs" (today's browsers and the sites to
+    // keep), for the button under the browsers' boxes.
+    std::function<void()> ShowBrowsers;
 };
 
 class TFormOptions : public win::TForm {
@@ -62,6 +65,9 @@ public:
     win::TMemo MemoOptions;  // the file's lines as validation gathers them
     win::TCheckBox CheckBoxNetscape;
     win::TCheckBox CheckBoxOpera;
+    // "Navigateurs...": today's browsers, in their own window. A button of
+    // the system's, in the browsers' group beside Netscape and Opera.
+    win::TButton ButtonNavigateurs;
     TImgBtn ImgBtn1;  // validate
     TImgBtn ImgBtn2;  // cancel
     TImgBtn ImgBtn3;  // close cross
@@ -105,6 +111,7 @@ public:
     void ImgBtn3MouseDown(win::TWMMouse& Msg);
     void ImgBtn4MouseDown(win::TWMMouse& Msg);
     void CheckBox7Click();
+    void ButtonNavigateursClick();
 
     // The window's pictures, in the skin's loading order.
     const TSkinTargets& Pictures() const { return FPictures; }

@@ -10,6 +10,11 @@ TOptionsWindowLinks OptionsWindowLinks(TForm1& main) {
     links.BindShow = [&main](std::function<void()> show) {
         main.ShowOptionsWindow = std::move(show);
     };
+    // The browsers' window is made after this one: it is looked for at the
+    // click.
+    links.ShowBrowsers = [&main] {
+        if (main.ShowBrowsers) main.ShowBrowsers();
+    };
     links.PicturesCreated = [&main](const TSkinTargets& pictures) {
         main.OptionsWindowPictures = &pictures;
         main.OptionsWindowCreated = true;
@@ -45,5 +50,12 @@ TWindowsChoicesLinks WindowsChoicesLinks(TForm1& main) {
     links.BindShow = [&main](std::function<void()> show) {
         main.ShowWindowsChoices = std::move(show);
     };
+    return links;
+}
+
+TBrowsersLinks BrowsersLinks(TForm1& main) {
+    TBrowsersLinks links;
+    links.OptionsPath = main.CleaningRun.OptionsPath;
+    links.BindShow = [&main](std::function<void()> show) { main.ShowBrowsers = std::move(show); };
     return links;
 }

@@ -15,8 +15,12 @@
 // - The window "Traces de Windows" edits the choices beside the run's
 //   options file and lends its showing to ShowWindowsChoices (the tray
 //   menu's "Traces de Windows...").
+// - The window "Navigateurs" edits the browsers' choices and the sites to
+//   keep beside the run's options file and lends its showing to ShowBrowsers
+//   (the tray menu's "Navigateurs..." and the options window's button).
 // Each window takes back what it lent when it goes, so the windows are made
 // after the main window and go before it.
+#include "app/BrowsersForm.h"
 #include "app/MainForm.h"
 #include "app/PreviewWindow.h"
 #include "app/Unit2.h"
@@ -27,3 +31,4 @@ TOptionsWindowLinks OptionsWindowLinks(TForm1& main);
 TConfigWindowLinks ConfigWindowLinks(TForm1& main);
 TPreviewWindowLinks PreviewWindowLinks(TForm1& main);
 TWindowsChoicesLinks WindowsChoicesLinks(TForm1& main);
+TBrowsersLinks BrowsersLinks(TForm1& main);

@@ -111,6 +111,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The window "Traces de Windows", which the tray menu shows.
     TFormWindowsChoices formWindowsChoices(WindowsChoicesLinks(form1));
     app.CreateForm(formWindowsChoices);
+    // The window "Navigateurs", which the tray menu and the options window
+    // show.
+    TFormBrowsers formBrowsers(BrowsersLinks(form1));
+    app.CreateForm(formBrowsers);
 
     app.Run();
     return 0;

@@ -399,6 +399,53 @@ void TComboBox::Command(HWND, WORD code) {
 }
 
 // ---------------------------------------------------------------------------
+// TListBox
+
+TListBox::TListBox(TForm& parent, int left, int top, int width, int height)
+    : TWinControl(parent, "LISTBOX",
+                  WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                  WS_EX_CLIENTEDGE, left, top, width, height) {}
+
+std::vector<std::string> TListBox::Items() const {
+    std::vector<std::string> items;
+    const LRESULT n = ::SendMessageA(hwnd_, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        const LRESULT len = ::SendMessageA(hwnd_, LB_GETTEXTLEN, i, 0);
+        std::string s(static_cast<size_t>(len < 0 ? 0 : len) + 1, '\0');
+        ::SendMessageA(hwnd_, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&s[0]));
+        s.resize(static_cast<size_t>(len < 0 ? 0 : len));
+        items.push_back(s);
+    }
+    return items;
+}
+
+void TListBox::SetItems(const std::vector<std::string>& items) {
+    ::SendMessageA(hwnd_, LB_RESETCONTENT, 0, 0);
+    for (const std::string& item : items)
+        ::SendMessageA(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+}
+
+int TListBox::ItemIndex() const {
+    return static_cast<int>(::SendMessageA(hwnd_, LB_GETCURSEL, 0, 0));
+}
+
+void TListBox::SetItemIndex(int index) {
+    ::SendMessageA(hwnd_, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void TListBox::Command(HWND, WORD code) {
+    if (code == LBN_SELCHANGE && OnChange) OnChange();
+}
+
+// ---------------------------------------------------------------------------
+// TStaticText
+
+TStaticText::TStaticText(TForm& parent, int left, int top, int width, int height,
+                         const std::string& caption, bool plain)
+    : TWinControl(parent, "STATIC", WS_VISIBLE | SS_LEFT | (plain ? SS_NOPREFIX : 0), 0, left, top,
+                  width, height, caption) {}
+
+// ---------------------------------------------------------------------------
 // TPopupMenu
 
 void TPopupMenu::Popup(int x, int y) {

@@ -196,6 +196,40 @@ private:
     HFONT font_ = nullptr;
 };
 
+// A list of lines, of which the user picks one.
+class TListBox : public TWinControl {
+public:
+    TListBox(TForm& parent, int left, int top, int width, int height);
+
+    std::vector<std::string> Items() const;
+    // Replaces the lines; none is selected afterwards.
+    void SetItems(const std::vector<std::string>& items);
+    // The selected line's position, or -1.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    // The user picked another line (a click, the arrows).
+    std::function<void()> OnChange;
+
+    void Command(HWND from, WORD code) override;
+
+protected:
+    int SystemColorIndex() const override { return COLOR_WINDOW; }
+};
+
+// A text of the system's own drawing, wrapped on several lines when it is
+// longer than its width. Unless `plain`, "&" underlines a letter: Alt with
+// it gives the focus to the control that follows in the Tab order, as a
+// dialog box's label does. A text that may hold "&" of its own (a path) is
+// plain.
+class TStaticText : public TWinControl {
+public:
+    TStaticText(TForm& parent, int left, int top, int width, int height,
+                const std::string& caption, bool plain = false);
+
+    std::string Caption() const { return GetText(); }
+    void SetCaption(const std::string& caption) { SetText(caption); }
+};
+
 // A drop-down list with an edit field in which the user may also type.
 class TComboBox : public TWinControl {
 public:

@@ -247,14 +247,15 @@ TEST_F(OptionsWindowTest, TabMovesTheFocusInScreenOrderThroughThePictureButtonsT
     Create();
     TFormOptions& o = O();
     // The close cross and "?" at the top, the patterns by columns and their
-    // edit box, the browsers, the traces, then "Valider" and "Annuler".
+    // edit box, the browsers and their "Navigateurs..." button, the traces,
+    // then "Valider" and "Annuler".
     const HWND order[] = {
         o.ImgBtn3.StandIn(),    o.ImgBtn4.StandIn(),     o.CheckBox9.Handle(),
         o.CheckBox10.Handle(),  o.CheckBox11.Handle(),   o.CheckBox12.Handle(),
         o.CheckBox13.Handle(),  o.CheckBox14.Handle(),   o.CheckBox15.Handle(),
         o.CheckBox16.Handle(),  o.CheckBox17.Handle(),   o.EditEffacer.Handle(),
         o.CheckBox1.Handle(),   o.CheckBoxNetscape.Handle(), o.CheckBoxOpera.Handle(),
-        o.CheckBox2.Handle(),   o.CheckBox3.Handle(),    o.CheckBox4.Handle(),
+        o.ButtonNavigateurs.Handle(),                     o.CheckBox2.Handle(),   o.CheckBox3.Handle(),    o.CheckBox4.Handle(),
         o.CheckBox5.Handle(),   o.CheckBox6.Handle(),    o.CheckBox7.Handle(),
         o.CheckBox8.Handle(),   o.ImgBtn1.StandIn(),     o.ImgBtn2.StandIn(),
     };

@@ -158,8 +158,8 @@ TEST_F(TrayMenuTest, TheIconIsInTheTrayFromTheFirstShowingWithItsTipAndMenu) {
     EXPECT_EQ(Captions(form->PopupMenu1),
               (std::vector<std::string>{"&Afficher Balayo", "&Cacher Balayo", "-", "A&perçu...",
                                         "&Nettoyer", "&Journal...", "-", "&Options...",
-                                        "Options a&vancées...", "&Traces de Windows...", "-",
-                                        "&Quitter"}));
+                                        "Options a&vancées...", "&Traces de Windows...",
+                                        "Navi&gateurs...", "-", "&Quitter"}));
     // No start-up run without "inv".
     EXPECT_EQ(log, std::vector<std::string>{"shown"});
     EXPECT_FALSE(CleanOptions.OptionsConfirmed);
@@ -209,7 +209,8 @@ TEST_F(TrayMenuTest, TheMenuGroupsItsItemsUnderlinesTheirLettersAndFollowsTheWin
     // would change nothing is greyed.
     const std::vector<std::string> rest = {"-", "A&perçu...", "&Nettoyer", "&Journal...", "-",
                                            "&Options...", "Options a&vancées...",
-                                           "&Traces de Windows...", "-", "&Quitter"};
+                                           "&Traces de Windows...", "Navi&gateurs...", "-",
+                                           "&Quitter"};
     struct {
         const char* state;
         bool shown;
@@ -247,6 +248,12 @@ TEST_F(TrayMenuTest, TheMenuGroupsItsItemsUnderlinesTheirLettersAndFollowsTheWin
     MenuCloser::Arm('t');
     Tray(WM_RBUTTONUP);
     EXPECT_EQ(log, std::vector<std::string>{"traces"});
+    // "Navigateurs..." by its g.
+    log.clear();
+    form->ShowBrowsers = [this] { log.push_back("browsers"); };
+    MenuCloser::Arm('g');
+    Tray(WM_RBUTTONUP);
+    EXPECT_EQ(log, std::vector<std::string>{"browsers"});
     MenuCloser::Arm('a');
     Tray(WM_RBUTTONUP);
     EXPECT_TRUE(form->Visible());
@@ -294,6 +301,13 @@ TEST_F(TrayMenuTest, EachMenuItemDoesItsCommand) {
     form->ShowWindowsChoices = [this] { log.push_back("traces"); };
     choose("Traces de Windows...");
     EXPECT_EQ(log, std::vector<std::string>{"traces"});
+
+    // Until the window "Navigateurs" binds it, its item does nothing.
+    log.clear();
+    choose("Navigateurs...");
+    form->ShowBrowsers = [this] { log.push_back("browsers"); };
+    choose("Navigateurs...");
+    EXPECT_EQ(log, std::vector<std::string>{"browsers"});
 
     // Until the preview window binds it, "Aperçu..." does nothing.
     log.clear();

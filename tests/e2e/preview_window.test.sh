@@ -59,8 +59,8 @@ pid=$!
 # The tray: without a tray on the display, Wine shows the icon in a window
 # of its own at the top left, under that window's caption. A right click on
 # the icon opens the program's menu: the newest window without a name, with
-# nine items of one height and three separators of half that height
-# (twenty-one half-heights in all). The keyboard does not reach the menu (no
+# ten items of one height and three separators of half that height
+# (twenty-three half-heights in all). The keyboard does not reach the menu (no
 # window has the display's focus): its item is clicked, at the middle of
 # the item that `tray_item N` names by its middle's half-height from the top.
 tray=$(wait_window '^Wine System Tray$') || give_up "no tray icon"
@@ -72,7 +72,7 @@ tray_item() {
   menu=$(xdotool search --onlyvisible --name '^$' 2>/dev/null | tail -n 1)
   [ -n "$menu" ] || give_up "no menu"
   eval "$(xdotool getwindowgeometry --shell "$menu")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * $1 / 21)) sleep 0.3 click 1
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * $1 / 23)) sleep 0.3 click 1
 }
 # "Afficher Balayo", "Cacher Balayo", a separator, then "Aperçu...": its
 # middle is six half-heights down.
