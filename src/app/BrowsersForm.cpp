@@ -314,8 +314,8 @@ void TFormBrowsers::ButtonOKClick() {
         return;
     }
     saved_ = choices;
-    // Never a list that could not be read: Save refuses it too.
-    if (!sites_.Unreadable() && sites_.Changed() && !sites_.Save(win::Widen(SitesPath), &error)) {
+    // A list that could not be read takes no change, and Save refuses it.
+    if (sites_.Changed() && !sites_.Save(win::Widen(SitesPath), &error)) {
         win::Application().MessageBox(error, kTitle, MB_OK | MB_ICONERROR);
         return;
     }
