@@ -20,7 +20,7 @@ constexpr int kWidth = 482, kHeight = 346;
 // The "Navigateurs..." button, in the background's empty corner of the
 // browsers' group: right of the Netscape and Opera labels (which end at 288),
 // under the Internet Explorer line (down to 91), above the traces' heading.
-constexpr RECT kBrowsersButton = {306, 93, 430, 121};
+constexpr RECT kBrowsersButton = {306, 96, 430, 121};
 // The side of the box that the system draws in a check box, at 96 pixels
 // per inch.
 constexpr int kCheckGlyph = 13;
