@@ -1,5 +1,6 @@
 #include "app/BrowsersForm.h"
 
+#include "browsers/Lock.h"
 #include "browsers/Profiles.h"
 #include "options/WindowsChoices.h"
 #include "win/App.h"
@@ -42,7 +43,31 @@ std::string Trimmed(const std::string& s) {
 // A text of the file (UTF-8) in the window's code page.
 std::string FromUtf8(const std::string& utf8) { return win::Narrow(win::WidenUtf8(utf8)); }
 
+std::wstring LowerWide(std::wstring s) {
+    if (!s.empty()) ::CharLowerBuffW(&s[0], static_cast<DWORD>(s.size()));
+    return s;
+}
+
 }  // namespace
+
+bool IsBrowserProcess(const TBrowserProgram& program, const win::TProcessInfo& process) {
+    if (LowerWide(process.Image) != LowerWide(program.Image)) return false;
+    return program.PathHolds.empty() ||
+           LowerWide(process.Path).find(LowerWide(program.PathHolds)) != std::wstring::npos;
+}
+
+std::vector<TBrowserProgram> BrowserPrograms() {
+    return {
+        {"Firefox", L"firefox.exe", L""},
+        // Chrome, its Beta, Dev and Canary ("Chrome SxS") all under Google.
+        {"Chrome", L"chrome.exe", L"\\Google\\Chrome"},
+        {"Edge", L"msedge.exe", L""},
+        {"Chromium", L"chrome.exe", L"\\Chromium\\"},
+        {"Brave", L"brave.exe", L""},
+        {"Vivaldi", L"vivaldi.exe", L""},
+        {"Opera", L"opera.exe", L""},
+    };
+}
 
 TFormBrowsers::TFormBrowsers(TBrowsersLinks links)
     : TForm(win::CenteredStart(win::ScreenWidth(), kClientWidth),
@@ -55,6 +80,7 @@ TFormBrowsers::TFormBrowsers(TBrowsersLinks links)
                  {*this, 0, 0, 10, 10, kItemCaptions[2]}, {*this, 0, 0, 10, 10, kItemCaptions[3]},
                  {*this, 0, 0, 10, 10, kItemCaptions[4]}, {*this, 0, 0, 10, 10, kItemCaptions[5]},
                  {*this, 0, 0, 10, 10, kItemCaptions[6]}, {*this, 0, 0, 10, 10, kItemCaptions[7]}},
+      ButtonFermer(*this, 0, 0, 10, 10, "Fermer &le navigateur"),
       LabelProfiles(*this, 0, 0, 10, 10, "Prof&ils trouvés\xA0:"),
       TextProfiles(*this, 0, 0, 10, 10),
       LabelSites(*this, 0, 0, 10, 10,
@@ -70,6 +96,7 @@ TFormBrowsers::TFormBrowsers(TBrowsersLinks links)
       ChoicesPath(BrowserChoicesPathBeside(links.OptionsPath)),
       SitesPath(win::Narrow(browsers::TKeptSites::PathIn(win::Widen(win::ExtractFilePath(links.OptionsPath))))),
       Roots(browsers::TBrowserRoots::FromShell),
+      Programs(BrowserPrograms()),
       bindShow_(std::move(links.BindShow)) {
     ::SetWindowTextA(Handle(), "Navigateurs - Balayo 2001");
     HINSTANCE module = ::GetModuleHandleA(nullptr);
@@ -78,7 +105,7 @@ TFormBrowsers::TFormBrowsers(TBrowsersLinks links)
 
     const win::TFontSpec font = win::MessageFont();
     for (win::TWinControl* c : std::initializer_list<win::TWinControl*>{
-             &LabelBrowsers, &ListBrowsers, &CheckActive, &LabelProfiles, &TextProfiles, &LabelSites,
+             &LabelBrowsers, &ListBrowsers, &CheckActive, &LabelProfiles, &ButtonFermer, &TextProfiles, &LabelSites,
              &ListSites, &LabelNewSite, &EditSite, &ButtonAjouter, &ButtonRetirer, &NoteSites,
              &ButtonOK, &ButtonAnnuler})
         c->SetFont(font);
@@ -91,6 +118,7 @@ TFormBrowsers::TFormBrowsers(TBrowsersLinks links)
         CheckItems[i].OnClick = [this, i] { CheckItemClick(static_cast<TItem>(i)); };
     ButtonAjouter.OnClick = [this] { ButtonAjouterClick(); };
     ButtonRetirer.OnClick = [this] { ButtonRetirerClick(); };
+    ButtonFermer.OnClick = [this] { ButtonFermerClick(); };
     ButtonOK.OnClick = [this] { ButtonOKClick(); };
     ButtonAnnuler.OnClick = [this] { ButtonAnnulerClick(); };
     // Enter is "OK" (drawn as the default button), but in the site box with
@@ -129,8 +157,10 @@ void TFormBrowsers::Layout() {
                                 itemsTop + static_cast<int>(i / 2) * kRowStep, column - kGap,
                                 kBoxHeight);
     const int profilesTop = itemsTop + 4 * kRowStep + 4;
-    LabelProfiles.SetBounds(right, profilesTop, rightWidth, kLabelHeight);
-    TextProfiles.SetBounds(right, profilesTop + kLabelHeight + 2, rightWidth, 64);
+    constexpr int kCloseWidth = 150;
+    ButtonFermer.SetBounds(right + rightWidth - kCloseWidth, profilesTop, kCloseWidth, kButtonHeight - 1);
+    LabelProfiles.SetBounds(right, profilesTop + 6, rightWidth - kCloseWidth - kGap, kLabelHeight);
+    TextProfiles.SetBounds(right, profilesTop + kButtonHeight + 4, rightWidth, 56);
     const int upperBottom = TextProfiles.Top() + TextProfiles.Height();
     ListBrowsers.SetBounds(kMargin, top, kListWidth, upperBottom - top);
 
@@ -179,8 +209,11 @@ void TFormBrowsers::ShowBrowsers() {
         for (const browsers::TBrowserFound& b : found) {
             if (b.Kind->Section != section) continue;
             row.Found = true;
-            for (const browsers::TProfile& p : b.Profiles)
+            for (const browsers::TProfile& p : b.Profiles) {
                 profiles += win::Narrow(p.DisplayName()) + "\r\n";
+                if (std::find(row.Locks.begin(), row.Locks.end(), p.LockFile) == row.Locks.end())
+                    row.Locks.push_back(p.LockFile);
+            }
             if (!b.IndexNote.empty()) notes += b.IndexNote + "\r\n";
         }
         if (!row.Found) row.Profiles = "Ce navigateur n'est pas sur cet ordinateur.";
@@ -220,6 +253,7 @@ void TFormBrowsers::ShowChoice() {
         CheckItems[i].SetEnabled(row.Choice.Active);
     }
     TextProfiles.SetText(row.Profiles);
+    ButtonFermer.SetEnabled(row.Found);
 }
 
 void TFormBrowsers::ShowSites() {
@@ -296,6 +330,50 @@ void TFormBrowsers::ButtonRetirerClick() {
     const int left = static_cast<int>(sites_.Entries().size());
     if (left > 0) ListSites.SetItemIndex(std::min(index, left - 1));
     FocusControl(left > 0 ? ListSites.Handle() : EditSite.Handle());
+}
+
+void TFormBrowsers::ButtonFermerClick() {
+    if (current_ < 0) return;
+    const TRow& row = rows_[static_cast<size_t>(current_)];
+    std::vector<DWORD> ids;
+    for (const win::TProcessInfo& p : win::RunningProcesses())
+        for (const TBrowserProgram& program : Programs)
+            if (program.Section == row.Section && IsBrowserProcess(program, p)) ids.push_back(p.Id);
+    // What "open" means for the cleaning: a profile's lock held; without a
+    // profile, a process of it running.
+    std::vector<win::UniqueFile> processes;
+    for (DWORD id : ids)
+        if (HANDLE h = ::OpenProcess(SYNCHRONIZE, FALSE, id)) processes.emplace_back(h);
+    auto stillOpen = [&] {
+        for (const std::wstring& lock : row.Locks)
+            if (browsers::InUse(browsers::LockStateOf(lock))) return true;
+        if (!row.Locks.empty()) return false;
+        for (const win::UniqueFile& p : processes)
+            if (::WaitForSingleObject(p.get(), 0) == WAIT_TIMEOUT) return true;
+        return false;
+    };
+    const std::string& name = row.Section;
+    if (ids.empty()) {
+        win::Application().MessageBox(
+            stillOpen() ? name + " semble ouvert (un de ses profils est tenu), mais aucune de ses "
+                                 "fenêtres n'a été trouvée\xA0: fermez-le vous-même."
+                        : name + " n'est pas ouvert.",
+            kTitle, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    win::AskWindowsToClose(ids);
+    // A browser may take a few seconds to write what it keeps; the wait is
+    // bounded, and the window waits with it.
+    const DWORD start = ::GetTickCount();
+    while (stillOpen() && ::GetTickCount() - start < CloseWaitMs) ::Sleep(100);
+    if (stillOpen())
+        win::Application().MessageBox(
+            name + " est encore ouvert\xA0: il attend peut-être une réponse dans une de ses "
+                   "fenêtres. Tant qu'il est ouvert, il n'est pas nettoyé.",
+            kTitle, MB_OK | MB_ICONWARNING);
+    else
+        win::Application().MessageBox(name + " est fermé\xA0: il peut être nettoyé.", kTitle,
+                                      MB_OK | MB_ICONINFORMATION);
 }
 
 void TFormBrowsers::ButtonOKClick() {

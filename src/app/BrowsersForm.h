@@ -21,6 +21,11 @@
 // defaults are shown; a list of sites that cannot be read is shown empty,
 // greyed, with why, and is never written.
 //
+// "Fermer le navigateur" asks the chosen browser to close, as the close box
+// of each of its windows would (WM_CLOSE, never an end of its process), then
+// looks at its profiles' locks again, waiting a bounded time, and tells
+// whether it is closed.
+//
 // Made hidden at start and kept until the end; it lends its showing
 // (TBrowsersLinks), which the tray menu's "Navigateurs..." and the options
 // window's button call.
@@ -28,12 +33,27 @@
 #include "browsers/Choices.h"
 #include "browsers/KeptSites.h"
 #include "win/Controls.h"
+#include "win/Processes.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 // What the window uses of the rest of the program.
+// The program of a browser of a section, to tell its processes: its file's
+// name and, where two browsers share one (Chrome's and Chromium's
+// chrome.exe), a part of the folder that its path holds.
+struct TBrowserProgram {
+    std::string Section;
+    std::wstring Image;      // "firefox.exe"
+    std::wstring PathHolds;  // L"\\Chromium\\", or empty
+};
+// Whether a process runs that program (names without regard to case). A
+// process whose path is not told is not taken when a folder must be seen.
+bool IsBrowserProcess(const TBrowserProgram& program, const win::TProcessInfo& process);
+// The programs of the browsers of the table.
+std::vector<TBrowserProgram> BrowserPrograms();
+
 struct TBrowsersLinks {
     // The options file: navigateurs.ini and sites-gardes.txt are beside it.
     std::string OptionsPath;
@@ -52,6 +72,8 @@ public:
     win::TListBox ListBrowsers;
     win::TCheckBox CheckActive;
     win::TCheckBox CheckItems[browsers::kItemCount];  // in the order of TItem
+    // The button first: the label's letter leads to the profiles' text.
+    win::TButton ButtonFermer;  // "Fermer le navigateur"
     win::TStaticText LabelProfiles;
     win::TTextView TextProfiles;
     win::TStaticText LabelSites;
@@ -69,6 +91,10 @@ public:
     // Where the browsers are looked for: the shell's folders, unless a test
     // gives its own.
     std::function<browsers::TBrowserRoots()> Roots;
+    // How the browsers' processes are told, and how long "Fermer le
+    // navigateur" waits for the locks to be let go (tests put their own).
+    std::vector<TBrowserProgram> Programs;
+    DWORD CloseWaitMs = 10000;
 
     // The tray menu's "Navigateurs...": the files and the browsers read
     // anew, then the window.
@@ -81,6 +107,7 @@ public:
     void ButtonAnnulerClick();
     void ButtonAjouterClick();
     void ButtonRetirerClick();
+    void ButtonFermerClick();
     void CheckActiveClick();
     void CheckItemClick(browsers::TItem item);
 
@@ -104,6 +131,7 @@ private:
         std::string Section;
         bool Found = false;
         std::string Profiles;  // the text under "Profils trouvés"
+        std::vector<std::wstring> Locks;  // its profiles' lock files, once each
         browsers::TBrowserChoice Choice;
     };
     std::vector<TRow> rows_;

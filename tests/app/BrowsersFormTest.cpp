@@ -3,12 +3,15 @@
 #include "app/Unit2.h"
 #include "app/WindowLinks.h"
 #include "browsers/Choices.h"
+#include "browsers/Lock.h"
 #include "support/SkinFixture.h"
 #include "support/Steps.h"
 #include "support/TestSupport.h"
 #include "support/WindowTest.h"
 #include "win/App.h"
 #include "win/Files.h"
+#include "win/Handle.h"
+#include "win/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +181,7 @@ TEST_F(BrowsersFormTest, ItShowsEachBrowserWithTheProfilesFoundAndItsChoices) {
     // each other, and all lie inside the window.
     std::vector<const win::TWinControl*> all = {
         &form->LabelBrowsers, &form->ListBrowsers, &form->CheckActive,  &form->LabelProfiles,
+        &form->ButtonFermer,
         &form->TextProfiles,  &form->LabelSites,   &form->ListSites,    &form->LabelNewSite,
         &form->EditSite,      &form->ButtonAjouter, &form->ButtonRetirer, &form->NoteSites,
         &form->ButtonOK,      &form->ButtonAnnuler};
@@ -506,7 +510,7 @@ TEST_F(BrowsersFormTest, TheKeyboardReachesEveryControl) {
     std::vector<HWND> order = {f.CheckActive.Handle()};
     for (const win::TCheckBox& c : f.CheckItems) order.push_back(c.Handle());
     for (const win::TWinControl* c : std::vector<const win::TWinControl*>{
-             &f.TextProfiles, &f.ListSites, &f.EditSite, &f.ButtonAjouter, &f.ButtonRetirer,
+             &f.ButtonFermer, &f.TextProfiles, &f.ListSites, &f.EditSite, &f.ButtonAjouter, &f.ButtonRetirer,
              &f.ButtonOK, &f.ButtonAnnuler, &f.ListBrowsers})
         order.push_back(c->Handle());
     EXPECT_EQ(test::TabWalk(f.Handle(), order.size()), order);
@@ -660,4 +664,101 @@ TEST_F(BrowsersFormTest, TheWindowLendsItsShowingWhileItLives) {
     form.reset();
     EXPECT_FALSE(main->ShowBrowsers);
     main->Navigateurs1Click();  // does nothing
+}
+
+TEST(BrowserPrograms, EachProcessIsTheBrowserOfItsProgram) {
+    const std::vector<TBrowserProgram> programs = BrowserPrograms();
+    auto sections = [&](const wchar_t* image, const wchar_t* path) {
+        std::string out;
+        for (const TBrowserProgram& p : programs)
+            if (IsBrowserProcess(p, win::TProcessInfo{1, image, path})) out += p.Section + ";";
+        return out;
+    };
+    const struct {
+        const wchar_t* image;
+        const wchar_t* path;
+        const char* sections;
+    } cases[] = {
+        {L"firefox.exe", L"C:\\Program Files\\Mozilla Firefox\\firefox.exe", "Firefox;"},
+        {L"FIREFOX.EXE", L"", "Firefox;"},
+        {L"chrome.exe", L"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe", "Chrome;"},
+        {L"chrome.exe", L"C:\\Users\\u\\AppData\\Local\\Google\\Chrome SxS\\Application\\chrome.exe",
+         "Chrome;"},
+        {L"chrome.exe", L"C:\\Users\\u\\AppData\\Local\\Chromium\\Application\\chrome.exe", "Chromium;"},
+        // Which one it is cannot be told: neither is asked to close.
+        {L"chrome.exe", L"", ""},
+        {L"msedge.exe", L"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe", "Edge;"},
+        {L"brave.exe", L"", "Brave;"},
+        {L"vivaldi.exe", L"", "Vivaldi;"},
+        {L"opera.exe", L"", "Opera;"},
+        {L"firefox.exe.bak", L"", ""},
+        {L"notepad.exe", L"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sections(c.image, c.path), c.sections) << win::Narrow(c.path);
+}
+
+TEST_F(BrowsersFormTest, FermerLeNavigateurAsksItsWindowsToCloseThenLooksAtTheLockAgain) {
+    const std::string lock = dir / "Local\\Google\\Chrome\\User Data\\lockfile";
+    char self[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    const std::string standIn = win::ExtractFilePath(self) + "browser_stand_in.exe";
+    ASSERT_TRUE(test::Exists(standIn));
+    // The stand-in, holding Chrome's lock, with its window shown.
+    auto start = [&](bool stubborn) {
+        std::string cmd = "\"" + standIn + "\" \"" + lock + "\"" + (stubborn ? " tetu" : "");
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        EXPECT_TRUE(::CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+        ::CloseHandle(pi.hThread);
+        for (int i = 0; i < 200; ++i) {
+            if (::FindWindowA("BalayoBrowserStandIn", nullptr) &&
+                browsers::LockStateOf(win::Widen(lock)) == browsers::TLockState::Held)
+                break;
+            ::Sleep(50);
+        }
+        EXPECT_EQ(browsers::LockStateOf(win::Widen(lock)), browsers::TLockState::Held);
+        return win::UniqueFile(pi.hProcess);
+    };
+    Open();
+    form->Programs = {{"Chrome", L"browser_stand_in.exe", L""}};
+    form->CloseWaitMs = 5000;
+    // Only a browser found here can be closed.
+    Pick(2);
+    EXPECT_FALSE(form->ButtonFermer.Enabled());
+    Pick(1);
+    EXPECT_TRUE(form->ButtonFermer.Enabled());
+    Click(form->ButtonFermer);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Chrome n'est pas ouvert."});
+
+    // Asked politely, it closes: its windows, then its lock.
+    test::ShownBoxes().clear();
+    win::UniqueFile polite = start(false);
+    test::PressAlt('l');
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Chrome est fermé\xA0: il peut être nettoyé."});
+    EXPECT_EQ(::WaitForSingleObject(polite.get(), 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(browsers::LockStateOf(win::Widen(lock)), browsers::TLockState::Free);
+
+    // One that does not close is told so after the wait, and left running.
+    test::ShownBoxes().clear();
+    win::UniqueFile stubborn = start(true);
+    form->CloseWaitMs = 300;
+    Click(form->ButtonFermer);
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "Chrome est encore ouvert\xA0: il attend peut-être une réponse dans une de "
+                              "ses fenêtres. Tant qu'il est ouvert, il n'est pas nettoyé."});
+    EXPECT_EQ(::WaitForSingleObject(stubborn.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    // Its lock held, but no process of its program: the user is told to
+    // close it.
+    test::ShownBoxes().clear();
+    form->Programs = {{"Chrome", L"autre.exe", L""}};
+    Click(form->ButtonFermer);
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "Chrome semble ouvert (un de ses profils est tenu), mais aucune de ses "
+                              "fenêtres n'a été trouvée\xA0: fermez-le vous-même."});
+    for (const std::string& m : Messages()) EXPECT_TRUE(test::PlainSpacesAtSigns(m).empty()) << m;
+    // The test's own stand-in ends here.
+    ::TerminateProcess(stubborn.get(), 0);
+    ::WaitForSingleObject(stubborn.get(), 5000);
+    EXPECT_TRUE(form->Visible());
 }
