@@ -523,6 +523,7 @@ TEST(Sqlite, WhatThisSqliteLacksAnswersUnsupported) {
         {SQLITE_ERROR_MISSING_COLLSEQ, "", TSqliteKind::Unsupported},
         {SQLITE_ERROR, "no such function: x", TSqliteKind::Unsupported},
         {SQLITE_ERROR, "no such module: fts9", TSqliteKind::Unsupported},
+        {SQLITE_ERROR, "unknown function: browser_hash()", TSqliteKind::Unsupported},
         {SQLITE_ERROR, "no such table: x", TSqliteKind::Other},
         {SQLITE_ERROR, "near \"x\": syntax error", TSqliteKind::Other},
         {SQLITE_FULL, "database or disk is full", TSqliteKind::Other},
