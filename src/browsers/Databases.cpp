@@ -212,10 +212,6 @@ TDbReport RunPlan(const std::wstring& file, const TDbMode& mode, const TPlanner&
     }
 
     r = db.SecureDelete();
-    // No page changed by the transaction is written before its commit,
-    // however many there are: a transaction rolled back then leaves the
-    // database and its log byte for byte as they were.
-    if (r.Ok()) r = db.Exec("PRAGMA cache_spill = OFF");
     if (!r.Ok()) return report;
     {
         win::SqliteTransaction tx(db, r);

@@ -780,6 +780,7 @@ TEST(BrowserDatabases, WhatCannotBeCleanedSafelyIsLeftByteForByte) {
              std::string sql = ChromiumHistorySql(5);
              const std::string from = "hidden INTEGER DEFAULT 0 NOT NULL);";
              sql.replace(sql.find(from), from.size(), "hidden INTEGER DEFAULT 0 NOT NULL CHECK (browser_hash(hidden) = 7));");
+
              Make(dir + "\\History", sql, AddBrowserFunctions);
          },
          history, TSqliteKind::Unsupported, "browser_hash"},
