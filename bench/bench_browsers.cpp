@@ -8,6 +8,7 @@
 //   bench_browsers.exe FOLDER ROUNDS
 #include "browsers/Databases.h"
 #include "support/SqliteFiles.h"
+#include "support/TestSupport.h"
 #include "win/Files.h"
 #include "win/Win.h"
 
