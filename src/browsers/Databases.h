@@ -9,7 +9,10 @@
 //
 // A database that is held (busy), damaged, or that needs what this SQLite
 // lacks (a collation, a function of the browser's own) is left exactly as
-// it was: the report says why and the caller writes it in the journal.
+// it was: the report says why and the caller writes it in the journal. So
+// is one with a trigger stored on a table that the cleaning changes: the
+// browsers keep theirs in the connection, so one in the file is no
+// browser's, and what it would do (remove the bookmarks) is not known.
 //
 // In a preview the same functions only count what they would remove; the
 // database is opened to read and nothing in it changes.
