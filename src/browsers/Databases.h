@@ -9,7 +9,10 @@
 //
 // A database that is held (busy), damaged, or that needs what this SQLite
 // lacks (a collation, a function of the browser's own) is left exactly as
-// it was: the report says why and the caller writes it in the journal.
+// it was: the report says why and the caller writes it in the journal. So
+// is one with a trigger stored on a table that the cleaning changes: the
+// browsers keep theirs in the connection, so one in the file is no
+// browser's, and what it would do (remove the bookmarks) is not known.
 //
 // In a preview the same functions only count what they would remove; the
 // database is opened to read and nothing in it changes.
@@ -45,6 +48,9 @@ struct TDbReport {
     win::TSqliteResult Result;  // Ok, or why it was left as it was
     TDbCounts Counts;
     bool Compacted = false;     // VACUUM ran after the commit
+    // The rows were removed for good. Result can still be an error after
+    // it: the write-ahead log could not be emptied, or the VACUUM failed.
+    bool Committed = false;
 };
 
 // How a database is cleaned.
@@ -57,6 +63,18 @@ struct TDbMode {
 // Firefox places.sqlite: every visit, and the places that no bookmark or
 // keyword uses; the places kept lose their counts and dates.
 TDbReport CleanFirefoxHistory(const std::wstring& places, const TDbMode& mode);
+// The same, giving the addresses of the places kept (in a preview: that
+// would be kept), for the icons of favicons.sqlite.
+TDbReport CleanFirefoxHistory(const std::wstring& places, const TDbMode& mode,
+                              std::vector<std::string>& keptUrls);
+// The SQL that CleanFirefoxHistory runs on this database, as one script
+// for SQLite's shell (secure deletion, a check, one transaction, the
+// checkpoint), so that the same work can be timed elsewhere.
+win::TSqliteResult FirefoxHistoryScript(const std::wstring& places, std::string& script);
+// Firefox favicons.sqlite: the icons of the pages that are no longer
+// places (`keptUrls`, as CleanFirefoxHistory gave them).
+TDbReport CleanFirefoxFavicons(const std::wstring& favicons, const std::vector<std::string>& keptUrls,
+                               const TDbMode& mode);
 // Firefox cookies.sqlite: the cookies of the sites not kept.
 TDbReport CleanFirefoxCookies(const std::wstring& cookies, const TKeptSites& kept,
                               const TDbMode& mode);
@@ -73,6 +91,12 @@ bool ReadChromiumBookmarks(const std::wstring& bookmarks, std::vector<std::strin
 // bookmarked addresses, whose counts and dates are reset.
 TDbReport CleanChromiumHistory(const std::wstring& history, const std::vector<std::string>& bookmarked,
                                const TDbMode& mode);
+// What goes with Chromium's history: "Favicons" (the icons of the pages
+// not bookmarked), and "Top Sites", "Shortcuts" and "Network Action
+// Predictor", emptied.
+TDbReport CleanChromiumFavicons(const std::wstring& favicons, const std::vector<std::string>& bookmarked,
+                                const TDbMode& mode);
+TDbReport CleanChromiumHistoryExtras(const std::wstring& file, const TDbMode& mode);
 // Chromium Cookies (in "Network" or at the profile's root): the cookies of
 // the sites not kept.
 TDbReport CleanChromiumCookies(const std::wstring& cookies, const TKeptSites& kept,
@@ -80,7 +104,8 @@ TDbReport CleanChromiumCookies(const std::wstring& cookies, const TKeptSites& ke
 // Chromium "Web Data": the rows of the autofill table only (never the
 // saved cards, addresses or search engines).
 TDbReport CleanChromiumForms(const std::wstring& webData, const TDbMode& mode);
-// Chromium "Login Data": every saved password.
+// Chromium "Login Data" (and "Login Data For Account"): every saved
+// password, with what is noted about it.
 TDbReport CleanChromiumPasswords(const std::wstring& loginData, const TDbMode& mode);
 
 // The two families of browsers, whose profiles are laid out alike.
@@ -90,7 +115,8 @@ TEngine EngineOf(const TBrowserKind& kind);
 // Every database of one item (History, Cookies, Forms, Passwords) in one
 // profile folder, in the order cleaned, one report each; a database that
 // is not there gives a report with Missing set. Other items have no
-// database and give nothing. `kept` counts for the cookies only.
+// database and give nothing (Firefox's passwords are a JSON file, not a
+// database). `kept` counts for the cookies only.
 // History takes its companion databases with it (Firefox's favicons,
 // Chromium's Favicons, "Top Sites", Shortcuts...); Chromium's cookies are
 // looked for in both places ("Network\Cookies" and "Cookies").

@@ -60,7 +60,9 @@ TSqliteKind SqliteKindOf(int code, std::string_view message) {
     case SQLITE_ERROR:
         if (code == SQLITE_ERROR_MISSING_COLLSEQ ||
             StartsWith(message, "no such collation sequence") ||
-            StartsWith(message, "no such function") || StartsWith(message, "no such module"))
+            StartsWith(message, "no such function") || StartsWith(message, "no such module") ||
+            // What a schema's CHECK, index or default calls and this SQLite lacks.
+            StartsWith(message, "unknown function"))
             return TSqliteKind::Unsupported;
         return TSqliteKind::Other;
     default:
@@ -148,7 +150,8 @@ std::string SqliteStatement::Text(int column) const {
 
 // ---------------------------------------------------------------------------
 
-SqliteDb SqliteDb::Open(const std::wstring& path, TSqliteResult& result, int busyMs) {
+SqliteDb SqliteDb::Open(const std::wstring& path, TSqliteResult& result, int busyMs,
+                       TSqliteAccess access) {
     result = TSqliteResult();
     if (!IsFullPath(path)) {
         result = Refused("le chemin de la base n'est pas complet");
@@ -168,11 +171,18 @@ SqliteDb SqliteDb::Open(const std::wstring& path, TSqliteResult& result, int bus
         return SqliteDb();
     }
 
+    // A log that its program left with pages in it: copying them into the
+    // database when the connection closes would change the file.
+    WIN32_FILE_ATTRIBUTE_DATA log{};
+    const bool logWithPages =
+        ::GetFileAttributesExW((openable + L"-wal").c_str(), GetFileExInfoStandard, &log) &&
+        (log.nFileSizeLow != 0 || log.nFileSizeHigh != 0);
+
     SqliteDb db;
     // Without SQLITE_OPEN_CREATE: a file that is not there is not made. The
     // long-path system layer takes the "\\?\" form past 260 characters.
-    const int code = sqlite3_open_v2(utf8.c_str(), db.db_.put(),
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE,
+    const int flags = access == TSqliteAccess::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int code = sqlite3_open_v2(utf8.c_str(), db.db_.put(), flags | SQLITE_OPEN_EXRESCODE,
                                      "win32-longpath");
     if (code != SQLITE_OK) {
         result = db.valid() ? db.Answer(code) : ResultOf(code, nullptr);
@@ -180,6 +190,17 @@ SqliteDb SqliteDb::Open(const std::wstring& path, TSqliteResult& result, int bus
     }
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), busyMs);
+    // Before the schema is read: both settings count from the first
+    // statement on. A setting that does not hold closes the connection.
+    int defensive = 0, trusted = 1;
+    if (sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive) != SQLITE_OK ||
+        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted) != SQLITE_OK ||
+        defensive != 1 || trusted != 0) {
+        result = Refused("la base n'a pas pu être ouverte en mode défensif");
+        result.Kind = TSqliteKind::Other;
+        return SqliteDb();
+    }
+    db.CheckpointOnClose(!logWithPages);
     // The schema is read on the first statement: a file of garbage and a
     // database locked by another program answer here.
     TSqliteResult r;
@@ -237,6 +258,10 @@ TSqliteResult SqliteDb::TableExists(std::string_view name, bool& exists) {
     if (r.Ok()) r = query.Step();
     if (r.Ok()) exists = query.HasRow();
     return r;
+}
+
+void SqliteDb::CheckpointOnClose(bool on) {
+    if (valid()) sqlite3_db_config(get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, on ? 0 : 1, nullptr);
 }
 
 int64_t SqliteDb::Changes() const { return valid() ? sqlite3_changes64(get()) : 0; }

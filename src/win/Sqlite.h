@@ -40,8 +40,9 @@ struct TSqliteResult {
 };
 
 // The kind for SQLite's result code and text: "no such collation sequence",
-// "no such function" and "no such module" are SQLite's errors for a schema
-// or a statement that needs what this build lacks.
+// "no such function", "unknown function" (called by the schema itself) and
+// "no such module" are SQLite's errors for a schema or a statement that
+// needs what this build lacks.
 TSqliteKind SqliteKindOf(int code, std::string_view message);
 
 // A table or column name quoted for SQL ("moz_places" -> "\"moz_places\""),
@@ -92,6 +93,10 @@ private:
     bool row_ = false;
 };
 
+// How a database is opened: to change it, or only to read it (a preview),
+// in which case SQLite itself refuses every write.
+enum class TSqliteAccess { ReadWrite, ReadOnly };
+
 // A connection to an existing database file.
 class SqliteDb {
 public:
@@ -105,8 +110,15 @@ public:
     // database, or one held by another program, answers here. A file that
     // is not there is never made. Gives a closed SqliteDb otherwise, and
     // says why in `result`.
+    //
+    // The file is another program's and may have been made to harm: the
+    // connection is defensive (no writable schema, no change to the
+    // database's own shadow tables or raw pages) and trusts nothing in the
+    // schema, so that a view, a trigger, a default or an index that calls a
+    // function only runs the harmless built-in ones.
     static SqliteDb Open(const std::wstring& path, TSqliteResult& result,
-                         int busyMs = kDefaultBusyMs);
+                         int busyMs = kDefaultBusyMs,
+                         TSqliteAccess access = TSqliteAccess::ReadWrite);
 
     bool valid() const { return db_.valid(); }
     sqlite3* get() const { return db_.get(); }
@@ -135,6 +147,15 @@ public:
     // Busy when another connection kept it from finishing. Ok for a database
     // without a log.
     TSqliteResult CheckpointTruncate();
+
+    // Whether closing the connection copies the write-ahead log into the
+    // database (and removes the log), as SQLite does when the last
+    // connection closes. Open turns it off when the database has a log with
+    // something in it (left by its program): a database that is only read,
+    // or left as it was, then keeps its files exactly as they were. Without
+    // such a log it stays on, so that the log that opening made goes again.
+    // A caller that emptied the log itself turns it back on.
+    void CheckpointOnClose(bool on);
 
     // The answer for SQLite's code, with the connection's text.
     TSqliteResult Answer(int code) const;

@@ -523,6 +523,7 @@ TEST(Sqlite, WhatThisSqliteLacksAnswersUnsupported) {
         {SQLITE_ERROR_MISSING_COLLSEQ, "", TSqliteKind::Unsupported},
         {SQLITE_ERROR, "no such function: x", TSqliteKind::Unsupported},
         {SQLITE_ERROR, "no such module: fts9", TSqliteKind::Unsupported},
+        {SQLITE_ERROR, "unknown function: browser_hash()", TSqliteKind::Unsupported},
         {SQLITE_ERROR, "no such table: x", TSqliteKind::Other},
         {SQLITE_ERROR, "near \"x\": syntax error", TSqliteKind::Other},
         {SQLITE_FULL, "database or disk is full", TSqliteKind::Other},
@@ -654,4 +655,45 @@ TEST(Sqlite, CheckpointAnswersBusyWhileAReaderHoldsTheLog) {
     r = db.CheckpointTruncate();
     EXPECT_TRUE(r.Ok()) << r.Message;
     EXPECT_EQ(FileBytes(walPath + "-wal").size(), 0u);
+}
+
+// Another program's database may have been made to harm: the connection
+// never lets a statement rewrite the schema or the raw pages, trusts no
+// function that the schema names, and one opened to read changes nothing.
+TEST(Sqlite, OtherProgramsDatabasesAreOpenedDefensively) {
+    test::TempDir dir("sqlite");
+    const std::string path = dir / "foreign.db";
+    MakeDb(path, "CREATE TABLE t(x TEXT); INSERT INTO t VALUES('kept');");
+    {
+        SqliteDb db = OpenOk(path);
+        TSqliteResult r;
+        win::SqliteStatement trusted = db.Prepare("PRAGMA trusted_schema", r);
+        ASSERT_TRUE(trusted.Step().Ok());
+        EXPECT_EQ(trusted.Int(0), 0);
+        trusted = win::SqliteStatement();
+        db.Exec("PRAGMA writable_schema = ON");
+        for (const char* sql : {"UPDATE sqlite_master SET sql = 'CREATE TABLE t(y)' WHERE name = 't'",
+                                "DELETE FROM sqlite_master WHERE name = 't'"}) {
+            r = db.Exec(sql);
+            EXPECT_FALSE(r.Ok()) << sql;
+        }
+    }
+    EXPECT_EQ(QueryOne(path, "SELECT sql FROM sqlite_master WHERE name = 't'"), "CREATE TABLE t(x TEXT)");
+
+    const std::string bytes = FileBytes(path);
+    TSqliteResult r;
+    SqliteDb reader = SqliteDb::Open(win::Widen(path), r, 200, win::TSqliteAccess::ReadOnly);
+    ASSERT_TRUE(r.Ok()) << r.Message;
+    EXPECT_EQ(Count(reader, "t"), 1);
+    for (const char* sql : {"INSERT INTO t VALUES('added')", "DELETE FROM t", "CREATE TABLE u(x)"}) {
+        r = reader.Exec(sql);
+        EXPECT_FALSE(r.Ok()) << sql;
+        reader.Exec("ROLLBACK");
+    }
+    // Its own temporary tables are its own.
+    EXPECT_TRUE(reader.Exec("CREATE TEMP TABLE mine(v)").Ok());
+    EXPECT_TRUE(reader.Exec("INSERT INTO temp.mine VALUES(1)").Ok());
+    reader = SqliteDb();
+    EXPECT_EQ(FileBytes(path), bytes);
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"foreign.db"}));
 }
