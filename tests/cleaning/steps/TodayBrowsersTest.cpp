@@ -405,7 +405,7 @@ TEST_F(TodayBrowsersTest, AnUnreadableKeptSitesListStopsCookiesAndSiteData) {
                               file.find("IndexedDB") != std::string::npos ||
                               file.find("Service Worker") != std::string::npos;
         EXPECT_EQ(after.count(file) == 0, removed && !siteData) << file;
-        if (siteData) {
+        if (siteData && after.count(file)) {
             EXPECT_EQ(after.at(file), before.at(file)) << file;
         }
     }
