@@ -177,8 +177,8 @@ TEST(Unattended, AutoEndsWithTwoWhenABrowserWasOpen) {
     Fixture f;
     f.Options();
     f.run.BrowserRoots = browsers::TBrowserRoots{win::Widen(f.dir / "roaming"), win::Widen(f.dir / "local")};
-    const std::string profile = f.dir / "roaming\Mozilla\Firefox\Profiles\abcd.default-release";
-    test::WriteAll(f.dir / "roaming\Mozilla\Firefox\profiles.ini",
+    const std::string profile = f.dir / "roaming\\Mozilla\\Firefox\\Profiles\\abcd.default-release";
+    test::WriteAll(f.dir / "roaming\\Mozilla\\Firefox\\profiles.ini",
                    "[Profile0]\r\nName=default-release\r\nIsRelative=1\r\nPath=Profiles/abcd.default-release\r\n");
     test::WriteAll(f.dir / "navigateurs.ini", "[Firefox]\r\nSession=1\r\n");
     test::WriteAll(profile + "\\prefs.js", "prefs");
