@@ -75,6 +75,7 @@ int TUnattended::Auto() {
     run.OptionsPath = OptionsPath;
     run.StartedBy = TJournal::kByCommandLine;
     run.Options.OptionsConfirmed = true;
+    run.BrowserRoots = BrowserRoots;
     // Lines of the keep-list that are not understood are told here too: a
     // scheduled run has no window to show them in.
     run.OnKeepListIgnored = [this](const std::vector<std::string>& lines) {
@@ -97,14 +98,20 @@ int TUnattended::Auto() {
         Tell("Le nettoyage a été interrompu\xA0: Balayo a été prié de se fermer (voir le journal).");
         return kExitNotAllRemoved;
     }
+    int code = kExitDone;
     if (run.NotRemovedCount > 0) {
         Tell(std::to_string(run.NotRemovedCount) +
              (run.NotRemovedCount > 1 ? " fichiers n'ont pas pu être effacés"
                                       : " fichier n'a pas pu être effacé") +
              " (voir le journal).");
-        return kExitNotAllRemoved;
+        code = kExitNotAllRemoved;
     }
-    return kExitDone;
+    // A browser that was running: its profile was left as it was.
+    for (const std::string& browser : run.OpenBrowsers) {
+        Tell(LeftOpenText(browser) + ".");
+        code = kExitNotAllRemoved;
+    }
+    return code;
 }
 
 int TUnattended::Apercu(const std::string& file, bool replaceAnyFile) {
@@ -125,6 +132,7 @@ int TUnattended::Apercu(const std::string& file, bool replaceAnyFile) {
 
     TCleaningRun run;
     run.OptionsPath = OptionsPath;
+    run.BrowserRoots = BrowserRoots;
     TPreviewList list;
     try {
         run.RunPreview(list);

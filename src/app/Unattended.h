@@ -14,11 +14,14 @@
 // Exit codes: 0 done; 1 could not start (no options saved yet, another copy
 // running, a keep-list that cannot be read, a file that cannot be written),
 // with a French message on the standard error when there is one; 2 (auto)
-// some files could not be removed, or the run was cut short (by an error,
-// or by the request to quit that the installer sends).
+// some files could not be removed, a browser was running on a profile that
+// was then left as it was, or the run was cut short (by an error, or by the
+// request to quit that the installer sends).
+#include "browsers/BrowserTable.h"
 #include "components/TrayIcon.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,8 @@ struct TUnattended {
     std::function<void(const std::string& message)> Tell;
     // The tray icon while "auto" works (the program's own by default).
     TTrayIcon* Tray = nullptr;
+    // Where today's browsers are looked for: the shell's folders unless set.
+    std::optional<browsers::TBrowserRoots> BrowserRoots;
 
     TUnattended();
     int Auto();

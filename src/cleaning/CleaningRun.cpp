@@ -11,6 +11,8 @@
 #include "win/Strings.h"
 #include "win/Win.h"
 
+#include <algorithm>
+
 std::string SizeTextOf(int64_t bytes) {
     // Half a kilobyte and more counts as one, as in every size the program
     // writes.
@@ -130,6 +132,28 @@ bool TCleaningRun::Walk(const std::string& folder, const std::string& pattern) {
     return true;
 }
 
+bool TCleaningRun::WalkPath(const std::wstring& folder, const std::vector<std::string>& patterns,
+                            bool subfolders, const TFileFilter& takes) {
+    if (FStop.WalksEnded() || folder.empty() || patterns.empty()) return false;
+    const TFolderTarget target = ResolveFolderPath(folder, FProtected);
+    if (target.State != TTargetState::Ready) return false;
+    if (FKeepList.KeepsFolder(target.Path)) return false;
+    FFilter = takes ? &takes : nullptr;
+    auto clear = win::MakeScopeExit([this] {
+        FFilter = nullptr;
+        ScruteDossier1.Filtres.clear();
+        ScruteDossier1.SousDossier = true;
+    });
+    FStepWalked = true;
+    ScruteDossier1.Dossier = target.Display;
+    ScruteDossier1.Filtre = patterns.front();
+    ScruteDossier1.Filtres = patterns;
+    ScruteDossier1.SousDossier = subfolders;
+    ScruteDossier1.ExecuteIn(target.Path);
+    ShowCounters();
+    return true;
+}
+
 void TCleaningRun::WalkWith(const std::wstring& resolved, const std::string& display,
                             const std::vector<std::string>& patterns) {
     if (FStop.WalksEnded() || patterns.empty()) return;
@@ -154,9 +178,24 @@ void TCleaningRun::ReadOptions() {
         BrowserChoicesPath.empty() ? BrowserChoicesPathBeside(OptionsPath) : BrowserChoicesPath;
     if (!OptionsFileReadable(choices, &error)) throw EOptionsError(error);
     FWindows = ReadWindowsChoices(choices);
+    ReadBrowserPlaces(choices);
     const bool confirmed = Options.OptionsConfirmed;
     Options = FOptions;
     Options.OptionsConfirmed = confirmed;
+}
+
+void TCleaningRun::ReadBrowserPlaces(const std::string& choicesPath) {
+    auto places = std::make_shared<TBrowserPlaces>();
+    places->Roots = BrowserRoots ? *BrowserRoots : browsers::TBrowserRoots::FromShell();
+    // A file that cannot be read leaves the defaults, and says so.
+    places->Choices.Load(win::Widen(choicesPath), &places->ChoicesError);
+    const size_t cut = choicesPath.find_last_of('\\');
+    const std::wstring folder = win::Widen(cut == std::string::npos ? std::string() : choicesPath.substr(0, cut + 1));
+    const std::wstring kept = KeptSitesPath.empty() ? browsers::TKeptSites::PathIn(folder) : win::Widen(KeptSitesPath);
+    places->KeptFile = win::Narrow(kept.substr(kept.find_last_of(L'\\') + 1));
+    places->KeptRead = places->Kept.Load(kept, &places->KeptError);
+    places->CleanDatabases = CleanBrowserDatabases;
+    FBrowsers = std::move(places);
 }
 
 void TCleaningRun::LoadKeepList() {
@@ -192,10 +231,11 @@ void TCleaningRun::Start() {
     NotRemovedCount = 0;
     InUseCount = 0;
     ChangedCount = 0;
+    OpenBrowsers.clear();
 }
 
 TStepPlaces TCleaningRun::Places() {
-    return TStepPlaces{SweepRoot, IECache1, HistoryStore, FWindows, Shell};
+    return TStepPlaces{SweepRoot, IECache1, HistoryStore, FWindows, Shell, FBrowsers};
 }
 
 void TCleaningRun::RunCleaning() {
@@ -229,7 +269,12 @@ void TCleaningRun::RunCleaning() {
                 static_cast<double>(::GetTickCount64() - start) / 1000.0);
     JournalError = journal.Error();
     if (FStop.QuitRequested()) return;
-    SetStepText("Fichiers effacés !");
+    SetClosingText();
+}
+
+void TCleaningRun::SetClosingText() {
+    // A browser left as it was is what the user must read at the end.
+    SetStepText(OpenBrowsers.empty() ? std::string("Fichiers effacés !") : LeftOpenText(OpenBrowsers));
 }
 
 void TCleaningRun::RunPreview(TPreviewList& list) {
@@ -299,6 +344,35 @@ void TCleaningRun::Cleared(TTraceStep trace, int64_t count, const std::wstring& 
         return;
     }
     if (FJournal) FJournal->Step(FStepName, 0, count);
+}
+
+void TCleaningRun::ClearedAt(const std::wstring& path, TTraceStep trace, int64_t count,
+                             const std::wstring& text) {
+    if (FPreview) {
+        Record(TPreviewKind::Trace, path, text, count, trace);
+        return;
+    }
+    if (FJournal) FJournal->Step(FStepName, 0, count);
+}
+
+void TCleaningRun::Note(const std::wstring& text) {
+    if (FPreview) {
+        Record(TPreviewKind::Trace, std::wstring(), text, -1, TTraceStep::None);
+        return;
+    }
+    if (FJournal) FJournal->Left(FStepName, -1, win::Narrow(text));
+}
+
+void TCleaningRun::LeftOpen(const std::string& browser) {
+    for (const std::string& b : OpenBrowsers)
+        if (b == browser) return;
+    OpenBrowsers.push_back(browser);
+    if (FPreview) {
+        Record(TPreviewKind::Trace, std::wstring(),
+               win::Widen(browser + " est ouvert\xA0: il ne sera pas nettoyé"), -1, TTraceStep::None);
+        return;
+    }
+    if (FJournal) FJournal->Left(FStepName, -1, LeftOpenText(browser));
 }
 
 void TCleaningRun::Folder(const std::wstring& path, int64_t bytes, uint64_t content) {
@@ -374,6 +448,9 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
     });
     FStepName.clear();
     const TStepPlaces places = Places();
+    // The files of a browser that runs now stay, whatever the preview saw.
+    const std::vector<std::pair<std::wstring, std::string>> browsersInUse =
+        FBrowsers ? BrowserFoldersInUse(*FBrowsers) : std::vector<std::pair<std::wstring, std::string>>();
     unsigned long lastPump = ::GetTickCount();
     for (const TPreviewLine& line : list.Lines) {
         if (FStop.WalksEnded()) break;
@@ -411,6 +488,15 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
             const size_t cut = path.find_last_of(L'\\');
             const std::wstring_view name = std::wstring_view(path).substr(cut + 1);
             if (name == L"index.dat" || LeavesFile(name)) break;
+            const std::string* open = nullptr;
+            for (const auto& [folder, browser] : browsersInUse)
+                if (!open && win::IsAtOrUnder(win::BarePath(path), win::BarePath(folder))) open = &browser;
+            if (open) {
+                if (std::find(OpenBrowsers.begin(), OpenBrowsers.end(), *open) == OpenBrowsers.end())
+                    OpenBrowsers.push_back(*open);
+                journal.NotRemoved(path, LeftOpenText(*open));
+                break;
+            }
             if (FKeepList.KeepsFile(path, name)) {
                 changed("gardé depuis l'aperçu\xA0: il reste en place");
                 break;
@@ -440,7 +526,7 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
             break;
         }
         case TPreviewKind::Trace:
-            if (std::unique_ptr<TStep> clearing = MakeClearingStep(line.Trace, places))
+            if (std::unique_ptr<TStep> clearing = MakeClearingStep(line.Trace, places, line.Path))
                 clearing->Clean(*this);
             break;
         }
@@ -450,7 +536,7 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
     journal.End(FileCount, FolderCount, TotalSize,
                 static_cast<double>(::GetTickCount64() - start) / 1000.0);
     JournalError = journal.Error();
-    if (!FStop.QuitRequested()) SetStepText("Fichiers effacés !");
+    if (!FStop.QuitRequested()) SetClosingText();
 }
 
 bool TCleaningRun::LeavesFile(std::wstring_view name) const {

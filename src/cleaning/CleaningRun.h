@@ -17,6 +17,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -131,6 +133,17 @@ public:
     std::string BrowserChoicesPath;
     TShellPlaces Shell;
     const TWindowsChoices& WindowsChoices() const { return FWindows; }
+    // Today's browsers: where they are looked for (the shell's folders
+    // unless set), the sites whose cookies and data stay (sites-gardes.txt
+    // beside navigateurs.ini when empty), and what cleans their databases
+    // (tests put their own). Their choices are the browsers' sections of
+    // navigateurs.ini. All read at the start of every run.
+    std::optional<browsers::TBrowserRoots> BrowserRoots;
+    std::string KeptSitesPath;
+    TDatabaseCleaner CleanBrowserDatabases = browsers::CleanProfileDatabases;
+    // After a run, a preview or a selection: the browsers that were running
+    // on a profile, which was left as it was ("Chrome (Travail)").
+    std::vector<std::string> OpenBrowsers;
     // The program-wide options: whether they were confirmed, and what the
     // last run read from the file. A run works on its own copy.
     TCleanOptions& Options;
@@ -148,7 +161,13 @@ private:
     bool LeavesFile(std::wstring_view name) const;
     void WalkWith(const std::wstring& resolved, const std::string& display,
                   const std::vector<std::string>& patterns) override;
+    bool WalkPath(const std::wstring& folder, const std::vector<std::string>& patterns,
+                  bool subfolders, const TFileFilter& takes) override;
     void Cleared(TTraceStep trace, int64_t count, const std::wstring& text) override;
+    void ClearedAt(const std::wstring& path, TTraceStep trace, int64_t count,
+                   const std::wstring& text) override;
+    void Note(const std::wstring& text) override;
+    void LeftOpen(const std::string& browser) override;
     void Folder(const std::wstring& path, int64_t bytes, uint64_t content) override;
     TJournal* Journal() override { return FJournal; }
 
@@ -158,6 +177,9 @@ private:
     void SetCounters();
     void ShowCounters();
     void ReadOptions();
+    void ReadBrowserPlaces(const std::string& choicesPath);
+    // The text that ends a run or a selection.
+    void SetClosingText();
     void LoadKeepList();
     void JournalIgnoredLines(TJournal& journal) const;
     void Perform();
@@ -173,6 +195,7 @@ private:
     TStopToken FStop;
     TCleanOptions FOptions;  // what this run read from the options file
     TWindowsChoices FWindows;  // and from the Windows steps' choices
+    std::shared_ptr<const TBrowserPlaces> FBrowsers;  // and for today's browsers
     const TFileFilter* FFilter = nullptr;  // the filter of the walk under way
     TPreviewList* FPreview = nullptr;
     std::string FStepName;  // the step that the lines found now belong to

@@ -29,6 +29,8 @@ enum class TTraceStep {
     LastVisitedMru, // the folders of those dialogs,
     RecentDocs,     // the recent documents
     Clipboard,      // the clipboard
+    BrowserDatabases,  // a browser profile's databases (rows): the line's
+                       // Path is the profile's folder
 };
 
 struct TPreviewLine {

@@ -71,18 +71,13 @@ bool TProtectedFolders::Covers(const std::wstring& resolved) const {
     return false;
 }
 
-TFolderTarget ResolveFolderTarget(const std::string& value, const TProtectedFolders& protectedFolders) {
+namespace {
+
+// A full local path, "\\?\" taken off, resolved and checked.
+TFolderTarget ResolveDrivePath(const std::wstring& w, std::string display,
+                               const TProtectedFolders& protectedFolders) {
     TFolderTarget t;
-    t.Display = value;
-    std::wstring w = win::Widen(value);
-    for (wchar_t& c : w)
-        if (c == L'/') c = L'\\';
-    // "C:\..." and nothing else: "C:", "C:x", ".", "\\?\...", "\??\...",
-    // "\\.\..." and "\\server\share" are all refused.
-    if (!win::IsDrivePath(w) || w.compare(0, 4, L"\\\\?\\") == 0) {
-        t.State = TTargetState::Refused;
-        return t;
-    }
+    t.Display = std::move(display);
     std::wstring full = win::FullPathOf(w);
     if (!win::IsDrivePath(full)) {
         t.State = TTargetState::Refused;
@@ -105,6 +100,36 @@ TFolderTarget ResolveFolderTarget(const std::string& value, const TProtectedFold
     t.State = TTargetState::Ready;
     t.Path = canonical;
     return t;
+}
+
+}  // namespace
+
+TFolderTarget ResolveFolderTarget(const std::string& value, const TProtectedFolders& protectedFolders) {
+    std::wstring w = win::Widen(value);
+    for (wchar_t& c : w)
+        if (c == L'/') c = L'\\';
+    // "C:\..." and nothing else: "C:", "C:x", ".", "\\?\...", "\??\...",
+    // "\\.\..." and "\\server\share" are all refused.
+    if (!win::IsDrivePath(w) || w.compare(0, 4, L"\\\\?\\") == 0) {
+        TFolderTarget t;
+        t.Display = value;
+        t.State = TTargetState::Refused;
+        return t;
+    }
+    return ResolveDrivePath(w, value, protectedFolders);
+}
+
+TFolderTarget ResolveFolderPath(const std::wstring& path, const TProtectedFolders& protectedFolders) {
+    // Only "\\?\" before a drive path is taken off: "\\?\UNC\..." and
+    // "\\?\Volume{...}" stay refused.
+    const std::wstring w = path.compare(0, 4, L"\\\\?\\") == 0 ? path.substr(4) : path;
+    if (!win::IsDrivePath(w)) {
+        TFolderTarget t;
+        t.Display = win::Narrow(path);
+        t.State = TTargetState::Refused;
+        return t;
+    }
+    return ResolveDrivePath(w, win::Narrow(w), protectedFolders);
 }
 
 bool IsProtectedFolder(const std::string& folder) {

@@ -44,6 +44,10 @@ struct TFolderTarget {
 // and a folder that is a link is followed to where it leads; the protection
 // is checked on that final place.
 TFolderTarget ResolveFolderTarget(const std::string& value, const TProtectedFolders& protectedFolders);
+// The same for a folder that the program found itself (a browser's profile):
+// a full local path, "X:\..." or "\\?\X:\..." (wide, so that no name is lost
+// to the code page), resolved and checked in the same way.
+TFolderTarget ResolveFolderPath(const std::wstring& path, const TProtectedFolders& protectedFolders);
 
 // The folder as it is, links followed ("\\?\C:\..."), or empty when there
 // is no such folder.

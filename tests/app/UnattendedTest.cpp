@@ -4,6 +4,7 @@
 #include "support/Planted.h"
 #include "support/TestSupport.h"
 #include "win/Files.h"
+#include "win/Handle.h"
 #include "win/OwnFile.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,39 @@ TEST(Unattended, AutoCleansWithTheSavedOptionsAndSaysHowItWent) {
         EXPECT_NE(f.told[0].find("relatif\\chemin"), std::string::npos) << f.told[0];
         EXPECT_FALSE(test::Exists(f.dir / "cache\\a.htm"));
     }
+}
+
+// A browser running on its profile: the profile stays as it was, "auto"
+// says so and ends with 2; once the browser is closed the run cleans it
+// and ends with 0.
+TEST(Unattended, AutoEndsWithTwoWhenABrowserWasOpen) {
+    Fixture f;
+    f.Options();
+    f.run.BrowserRoots = browsers::TBrowserRoots{win::Widen(f.dir / "roaming"), win::Widen(f.dir / "local")};
+    const std::string profile = f.dir / "roaming\\Mozilla\\Firefox\\Profiles\\abcd.default-release";
+    test::WriteAll(f.dir / "roaming\\Mozilla\\Firefox\\profiles.ini",
+                   "[Profile0]\r\nName=default-release\r\nIsRelative=1\r\nPath=Profiles/abcd.default-release\r\n");
+    test::WriteAll(f.dir / "navigateurs.ini", "[Firefox]\r\nSession=1\r\n");
+    test::WriteAll(profile + "\\prefs.js", "prefs");
+    test::WriteAll(profile + "\\parent.lock", "");
+    test::WriteAll(profile + "\\sessionstore.jsonlz4", "tabs");
+    {
+        win::UniqueFile held(::CreateFileA((profile + "\\parent.lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                           nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held);
+        EXPECT_EQ(f.run.Auto(), kExitNotAllRemoved);
+    }
+    EXPECT_EQ(test::ReadAll(profile + "\\sessionstore.jsonlz4"), "tabs");
+    EXPECT_FALSE(test::Exists(f.dir / "cache\\a.htm"));
+    EXPECT_EQ(f.told, std::vector<std::string>{"Firefox est ouvert\xA0: il n'a pas été nettoyé."});
+    EXPECT_NE(test::ReadAll(f.dir / "balayo.log")
+                  .find(win::NarrowUtf8(win::Widen("Firefox est ouvert\xA0: il n'a pas été nettoyé"))),
+              std::string::npos);
+    f.told.clear();
+    EXPECT_EQ(f.run.Auto(), kExitDone);
+    EXPECT_TRUE(f.told.empty());
+    EXPECT_FALSE(test::Exists(profile + "\\sessionstore.jsonlz4"));
+    EXPECT_TRUE(test::Exists(profile + "\\prefs.js"));
 }
 
 TEST(Unattended, ApercuWritesTheListAndRemovesNothing) {

@@ -69,6 +69,19 @@ void TStepRecorder::WalkWith(const std::wstring&, const std::string& display,
     for (const std::string& p : patterns) Walks.emplace_back(display, p);
 }
 
+bool TStepRecorder::WalkPath(const std::wstring& folder, const std::vector<std::string>& patterns,
+                             bool subfolders, const TFileFilter&) {
+    if (StopToken.WalksEnded()) return false;
+    PathWalks.push_back({folder, patterns, subfolders});
+    return true;
+}
+
+void TStepRecorder::ClearedAt(const std::wstring& path, TTraceStep trace, int64_t count,
+                              const std::wstring& text) {
+    ClearedLines.push_back({trace, count, text});
+    ClearedPaths.push_back(path);
+}
+
 void TStepRecorder::Cleared(TTraceStep trace, int64_t count, const std::wstring& text) {
     ClearedLines.push_back({trace, count, text});
 }

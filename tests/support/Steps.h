@@ -43,6 +43,17 @@ public:
     };
     std::vector<TCleared> ClearedLines;
     std::vector<std::wstring> Folders;
+    // Walks by full path: the folder, its patterns, and whether its
+    // subfolders too.
+    struct TPathWalk {
+        std::wstring Folder;
+        std::vector<std::string> Patterns;
+        bool Subfolders;
+    };
+    std::vector<TPathWalk> PathWalks;
+    std::vector<std::wstring> Notes;
+    std::vector<std::string> LeftOpenBrowsers;
+    std::vector<std::wstring> ClearedPaths;  // of ClearedAt, beside ClearedLines
 
     bool Previewing() const override { return Preview; }
     const TStopToken& Stop() const override { return StopToken; }
@@ -54,7 +65,13 @@ public:
     int InUse() const override { return InUseFiles; }
     void WalkWith(const std::wstring& resolved, const std::string& display,
                   const std::vector<std::string>& patterns) override;
+    bool WalkPath(const std::wstring& folder, const std::vector<std::string>& patterns,
+                  bool subfolders, const TFileFilter& takes) override;
     void Cleared(TTraceStep trace, int64_t count, const std::wstring& text) override;
+    void ClearedAt(const std::wstring& path, TTraceStep trace, int64_t count,
+                   const std::wstring& text) override;
+    void Note(const std::wstring& text) override { Notes.push_back(text); }
+    void LeftOpen(const std::string& browser) override { LeftOpenBrowsers.push_back(browser); }
     void Folder(const std::wstring& path, int64_t bytes, uint64_t content) override;
     TJournal* Journal() override { return nullptr; }
 };

@@ -61,10 +61,31 @@ public:
     virtual void WalkWith(const std::wstring& resolved, const std::string& display,
                           const std::vector<std::string>& patterns) = 0;
 
+    // Walks a folder that the program found itself, by its full path
+    // ("X:\..." or "\\?\X:\...": a browser's profile), as Walk does: resolved
+    // first, and not walked when refused, protected, kept or missing. Every
+    // file that matches one of the patterns is taken (`takes` may narrow
+    // that); without `subfolders`, only the folder's own files. True when
+    // the walk took place.
+    virtual bool WalkPath(const std::wstring& folder, const std::vector<std::string>& patterns,
+                          bool subfolders, const TFileFilter& takes) = 0;
+
     // What the step cleared, or in a preview would clear: a count of
     // values or entries (-1 when unknown), and for the preview the text of
     // its line. One journal line in a run, one preview line in a preview.
     virtual void Cleared(TTraceStep trace, int64_t count, const std::wstring& text) = 0;
+    // The same for a line that names a place of its own (a browser
+    // profile's folder), which a selection hands back to the step.
+    virtual void ClearedAt(const std::wstring& path, TTraceStep trace, int64_t count,
+                           const std::wstring& text) = 0;
+    // Something the user must know of the step, that removes nothing (a
+    // database left as it was, a list that could not be read): a journal
+    // line of a run, a preview line that clears nothing.
+    virtual void Note(const std::wstring& text) = 0;
+    // A browser that is running on a profile ("Chrome (Travail)"): nothing of
+    // it was cleaned. The run remembers it for its closing text and its
+    // exit code, and writes it in the journal; a preview shows it.
+    virtual void LeftOpen(const std::string& browser) = 0;
     // A folder that goes (or would go) to the recycle bin whole: its exact
     // path, the size of all it holds and a digest of its content
     // (HoldsNoLink).

@@ -34,10 +34,13 @@ TStepList MakeSteps(const TCleanOptions& o, const TStepPlaces& places) {
     if (w.ExplorerLists) steps.push_back(std::make_unique<TExplorerListsStep>());
     if (w.Clipboard) steps.push_back(std::make_unique<TClipboardStep>());
     if (userTemp) steps.push_back(std::make_unique<TUserTempStep>(places.Shell, w.TempAge));
+
+    AddBrowserSteps(steps, places.Browsers);
     return steps;
 }
 
-std::unique_ptr<TStep> MakeClearingStep(TTraceStep trace, const TStepPlaces& places) {
+std::unique_ptr<TStep> MakeClearingStep(TTraceStep trace, const TStepPlaces& places,
+                                        const std::wstring& path) {
     switch (trace) {
     case TTraceStep::TypedUrls:
         return std::make_unique<TTypedUrlsStep>(true);
@@ -58,6 +61,8 @@ std::unique_ptr<TStep> MakeClearingStep(TTraceStep trace, const TStepPlaces& pla
         return std::make_unique<TExplorerListsStep>(trace);
     case TTraceStep::Clipboard:
         return std::make_unique<TClipboardStep>();
+    case TTraceStep::BrowserDatabases:
+        return MakeBrowserDatabasesStep(path, places.Browsers);
     case TTraceStep::None:
         break;
     }

@@ -4,13 +4,14 @@
 // cabinets, the typed addresses, the find-files history, Netscape, Opera,
 // the temporary subfolders, the URL history store and the URL cache; then
 // Windows' own traces: the recycle bin, Explorer's lists, the clipboard and
-// the user's temporary files.
+// the user's temporary files; last, today's browsers, a step per profile.
 #include "cleaning/steps/BrowserSteps.h"
 #include "cleaning/steps/FolderSteps.h"
 #include "cleaning/steps/RegistrySteps.h"
 #include "cleaning/steps/Step.h"
 #include "cleaning/steps/StoreSteps.h"
 #include "cleaning/steps/TempFolders.h"
+#include "cleaning/steps/TodayBrowsers.h"
 #include "cleaning/steps/WindowsSteps.h"
 #include "options/OptionsFile.h"
 #include "options/WindowsChoices.h"
@@ -30,6 +31,9 @@ struct TStepPlaces {
     THistoryStore& HistoryStore;
     TWindowsChoices Windows = TWindowsChoices();
     TShellPlaces Shell = TShellPlaces();
+    // Today's browsers, their choices and the sites kept, as the run read
+    // them; none: no browser step.
+    std::shared_ptr<const TBrowserPlaces> Browsers = nullptr;
 };
 
 // The steps for these options. A folder value that is not a full local
@@ -44,6 +48,8 @@ struct TStepPlaces {
 // move; any other Temp folder is emptied as before.
 TStepList MakeSteps(const TCleanOptions& options, const TStepPlaces& places);
 
-// The step that clears what a preview's line of this kind shows.
-std::unique_ptr<TStep> MakeClearingStep(TTraceStep trace, const TStepPlaces& places);
+// The step that clears what a preview's line of this kind shows; `path` is
+// the line's own (a browser profile's folder).
+std::unique_ptr<TStep> MakeClearingStep(TTraceStep trace, const TStepPlaces& places,
+                                        const std::wstring& path = std::wstring());
 
