@@ -156,7 +156,8 @@ echo "--- auto: exit $rc"
 [ "$rc" = 0 ] || fail "auto: exit $rc, not 0"
 
 check_profile() {  # KIND SOURCE INDEX FOLDER CACHE
-  local kind=$1 source=$2 index=$3 folder=$4 cache=$5 what db f url title got expected bookmarked
+  local kind=$1 source=$2 index=$3 folder=$4 cache=$5 what db f url title got expected bookmarked \
+    visited needle host
   what="$kind $(basename "$folder")"
   [ -d "$folder" ] || { fail "$what: the profile is gone"; return; }
   # No database removed, every one sound.
@@ -180,8 +181,9 @@ check_profile() {  # KIND SOURCE INDEX FOLDER CACHE
   else
     cmp -s "$folder/Bookmarks" "$made/chromium/$(basename "$folder")/Bookmarks" ||
       fail "$what: Bookmarks was changed"
+    visited=$(m "$source" "$index" visited)
     while IFS=$'\t' read -r title url; do
-      grep -qxF "$url" < <(m "$source" "$index" visited) || continue
+      grep -qxF "$url" <<<"$visited" || continue
       got=$(rb_sql "$folder/History" "select count(*) from urls where url = '$url' \
         and visit_count = 0 and typed_count = 0 and last_visit_time = 0")
       [ "$got" = 1 ] || fail "$what: History has no reset row for the bookmark $url"
@@ -189,7 +191,10 @@ check_profile() {  # KIND SOURCE INDEX FOLDER CACHE
     got=$(rb_sql "$folder/History" "select count(*) from visits")
     [ "$got" = 0 ] || fail "$what: $got visits left"
   fi
-  # No address visited and not bookmarked, nor its title, anywhere.
+  # No address visited and not bookmarked, nor its title, anywhere in the
+  # profile or its cache. Chromium also keeps addresses in a database of its
+  # own outside the profiles (User Data\segmentation_platform\ukm_db): told,
+  # not failed, as no item of a profile covers it.
   bookmarked=$(m "$source" "$index" bookmarks | cut -f2)
   while IFS= read -r url; do
     grep -qxF "$url" <<<"$bookmarked" && continue
@@ -197,8 +202,14 @@ check_profile() {  # KIND SOURCE INDEX FOLDER CACHE
     [[ $url == */merci/* ]] && title="Titre merci-${url##*/}"
     for needle in "$url" "$title"; do
       got=$(rb_holders "$needle" "$folder" ${cache:+"$cache"})
-      [ -z "$got" ] || fail "$what: \"$needle\" is still in:"$'\n'"$(sed 's/^/    /' <<<"$got")"
+      [ -z "$got" ] || fail "$what: \"$needle\" is still in $(wc -l <<<"$got") files:"$'\n'"$(
+        sed "s#^$drive/users/$user/#    #" <<<"$got" | head -4)"
     done
+    if [ "$kind" != firefox ]; then
+      got=$(rb_holders "$url" "$(dirname "$folder")" | grep -vF "$folder/" || true)
+      [ -z "$got" ] || echo "NOTE: $what: \"$url\" is still in the browser's own folder:" \
+        "$(sed "s#^$(dirname "$folder")/##" <<<"$got" | tr '\n' ' ')"
+    fi
   done < <(m "$source" "$index" visited)
   # Cookies: the kept site's all there, no other.
   db=$(cookie_db "$kind" "$folder")
@@ -207,7 +218,8 @@ check_profile() {  # KIND SOURCE INDEX FOLDER CACHE
   done <<<"${before_cookies[$folder]}")
   got=$(rb_sql "$db" "$(cookies_sql "$kind")")
   [ -n "$expected" ] || fail "$what: no cookie of $kept was made"
-  [ "$got" = "$expected" ] || fail "$what: cookies left:"$'\n'"$got"$'\n'"expected:"$'\n'"$expected"
+  [ "$got" = "$expected" ] || fail "$what: the cookies left are not the kept site's:"$'\n'"$(
+    cut -d' ' -f1,2 <<<"$got" | sed 's/^/    /')"
   # Site data: the kept site's folders stay, the others go.
   local sites dir name
   if [ "$kind" = firefox ]; then sites=$folder/storage/default; else sites=$folder/IndexedDB; fi
@@ -280,10 +292,16 @@ ff_held=$roaming/Mozilla/Firefox/Profiles/$(m firefox 1 folder)
 hold() {  # NAME WINDOWS-FILE
   wine "$tools/hold_file.exe" "$2" "C:\\hold\\$1.ready" "C:\\hold\\end" >>"$log" 2>&1 </dev/null &
   for _ in $(seq 1 150); do
-    [ -f "$drive/hold/$1.ready" ] && return 0
+    [ -f "$drive/hold/$1.ready" ] && break
     sleep 0.2
   done
-  fail "hold_file did not hold $2"
+  [ -f "$drive/hold/$1.ready" ] || { fail "hold_file did not hold $2"; return; }
+  # Held indeed: no other process can open it now.
+  set +e
+  wine "$tools/hold_file.exe" "$2" "C:\\hold\\$1.again" "C:\\hold\\end" >>"$log" 2>&1 </dev/null
+  local again=$?
+  set -e
+  [ "$again" = 1 ] && [ ! -e "$drive/hold/$1.again" ] || fail "$2 could be opened while held ($again)"
 }
 hold firefox "$win_roaming\\Mozilla\\Firefox\\Profiles\\$(m firefox 1 folder)\\parent.lock"
 hold chrome "$win_local\\Google\\Chrome\\User Data\\lockfile"

@@ -102,7 +102,7 @@ rb_sql() {
 }
 
 rb_is_sqlite() {
-  [ -f "$1" ] && [ "$(head -c 15 "$1" 2>/dev/null)" = "SQLite format 3" ]
+  [ -f "$1" ] && cmp -s -n 16 "$1" <(printf 'SQLite format 3\0')
 }
 
 rb_holders() {
