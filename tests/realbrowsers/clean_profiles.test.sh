@@ -128,8 +128,10 @@ cookie_db() {  # KIND FOLDER
 kept_host() {  # HOST: whether sites-gardes.txt's domain keeps it
   case $1 in "$kept" | ."$kept" | *."$kept") return 0 ;; *) return 1 ;; esac
 }
-databases() {  # FOLDER: its SQLite files
-  find "$1" -type f -print0 | while IFS= read -r -d '' f; do
+databases() {  # FOLDER: its SQLite files, but those of the sites' data
+  # (which go with their sites)
+  find "$1" \( -path "$1/storage" -o -path "$1/IndexedDB" -o -path "$1/Service Worker" \
+    -o -path "$1/File System" \) -prune -o -type f -print0 | while IFS= read -r -d '' f; do
     if rb_is_sqlite "$f"; then echo "$f"; fi
   done | sort
 }
