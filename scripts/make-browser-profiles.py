@@ -3,7 +3,14 @@
 for the tests that clean them. Run by make-browser-profiles.sh, which
 installs the browsers and sets HOME to OUTDIR/home:
 
-    make-browser-profiles.py OUTDIR
+    make-browser-profiles.py make OUTDIR [chromium] [firefox]
+
+and by the tests, to start a browser again on a profile that was cleaned
+(HOME holding it in the Linux layout) and print the bookmarks that the
+browser itself lists, as JSON:
+
+    make-browser-profiles.py reopen-chromium USER_DATA FOLDER
+    make-browser-profiles.py reopen-firefox NAME FOLDER
 
 A small web server on 127.0.0.1 serves pages that set persistent and
 session cookies, write localStorage and IndexedDB, show a favicon, are
@@ -89,7 +96,6 @@ FORM = """<form id="f" method="post" action="/merci/{label}">
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
-    seen = []
 
     def log_message(self, fmt, *args):
         pass
@@ -118,7 +124,6 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_GET(self):
         path = urlsplit(self.path).path
-        Handler.seen.append((self.headers.get("Host", ""), path))
         if path == "/favicon.png":
             return self.send(200, "image/png", FAVICON)
         if path.startswith("/style-"):
@@ -138,7 +143,6 @@ class Handler(BaseHTTPRequestHandler):
         path = urlsplit(self.path).path
         length = int(self.headers.get("Content-Length", "0"))
         self.rfile.read(length)
-        Handler.seen.append((self.headers.get("Host", ""), path))
         if path.startswith("/merci/"):
             label = "merci-" + path[len("/merci/"):]
             return self.send(200, "text/html; charset=utf-8", self.page(label), cache=False)
