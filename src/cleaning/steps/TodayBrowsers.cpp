@@ -107,6 +107,48 @@ std::string LeftWhy(const browsers::TDbReport& r) {
     return win::Narrow(win::WithoutLongPrefix(r.File)) + "\xA0: " + why + ", laissée telle quelle";
 }
 
+// Whether `relative` (one or more names, "\\" between them) under `base`
+// is a real folder all the way down: a browser's own folder that is a link
+// would lead the walk to whatever it points at.
+bool PlainFolderUnder(const std::wstring& base, const wchar_t* relative) {
+    std::wstring path = Under(base, L"");
+    for (const wchar_t* p = relative; *p;) {
+        const wchar_t* end = wcschr(p, L'\\');
+        const size_t n = end ? static_cast<size_t>(end - p) : wcslen(p);
+        path.append(p, n);
+        const DWORD attributes = ::GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            return false;
+        if (!end) break;
+        path += L'\\';
+        p = end + 1;
+    }
+    return true;
+}
+
+// Removes the folder and the folders under it that are left empty, never
+// entering a link; a folder that still holds anything stays.
+void RemoveEmptyFolders(const std::wstring& folder, int depth = 0) {
+    if (depth > 64) return;
+    WIN32_FIND_DATAW data;
+    const std::wstring pattern = Under(folder, L"*");
+    HANDLE find = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                     nullptr, 0);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+                (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                continue;
+            const size_t len = wcslen(data.cFileName);
+            if (!win::IsJoinableName(data.cFileName, len)) continue;
+            RemoveEmptyFolders(Under(folder, data.cFileName), depth + 1);
+        } while (::FindNextFileW(find, &data));
+        ::FindClose(find);
+    }
+    ::RemoveDirectoryW(folder.c_str());
+}
+
 // The subfolders of a folder, by name: no link, nothing hidden or of the
 // system (which a walk would not enter either).
 std::vector<std::wstring> Subfolders(const std::wstring& folder) {
@@ -217,7 +259,8 @@ void TBrowserProfileStep::Files(TStepContext& context) {
     const bool gecko = IsGecko(profile_);
     const std::wstring& folder = profile_.Folder;
     auto walkAll = [&](const std::wstring& base, const wchar_t* name) {
-        if (!base.empty()) context.WalkPath(Under(base, name), kAll, true, TFileFilter());
+        if (!base.empty() && PlainFolderUnder(base, name))
+            context.WalkPath(Under(base, name), kAll, true, TFileFilter());
     };
     auto walkOwn = [&](const std::vector<std::string>& names) {
         context.WalkPath(folder, names, false, TFileFilter());
@@ -249,12 +292,12 @@ void TBrowserProfileStep::Files(TStepContext& context) {
     // Without the list of kept sites, no site's data goes.
     if (choice_[TItem::SiteData] && places_->KeptRead) {
         if (gecko) {
-            SiteFolders(context, Under(folder, L"storage\\default"), true);
-            SiteFolders(context, Under(folder, L"storage\\temporary"), true);
+            SiteFolders(context, folder, L"storage\\default", true);
+            SiteFolders(context, folder, L"storage\\temporary", true);
         } else {
             walkAll(folder, L"Local Storage");
             walkAll(folder, L"Session Storage");
-            SiteFolders(context, Under(folder, L"IndexedDB"), false);
+            SiteFolders(context, folder, L"IndexedDB", false);
             walkAll(folder, L"Service Worker\\CacheStorage");
             walkAll(folder, L"Service Worker\\ScriptCache");
         }
@@ -263,7 +306,10 @@ void TBrowserProfileStep::Files(TStepContext& context) {
     if (choice_[TItem::Passwords] && gecko) walkOwn({"logins.json", "logins-backup.json"});
 }
 
-void TBrowserProfileStep::SiteFolders(TStepContext& context, const std::wstring& folder, bool firefox) {
+void TBrowserProfileStep::SiteFolders(TStepContext& context, const std::wstring& profile,
+                                      const wchar_t* relative, bool firefox) {
+    if (!PlainFolderUnder(profile, relative)) return;
+    const std::wstring folder = Under(profile, relative);
     const browsers::TKeptSites& kept = places_->Kept;
     for (const std::wstring& name : Subfolders(folder)) {
         // Only a web site's folder goes, and not a kept site's: an
@@ -272,7 +318,11 @@ void TBrowserProfileStep::SiteFolders(TStepContext& context, const std::wstring&
             firefox ? browsers::FirefoxStorageHost(name) : browsers::ChromiumIndexedDbHost(name);
         if (host.empty()) continue;
         if (firefox ? kept.KeepsFirefoxStorage(name) : kept.KeepsChromiumIndexedDb(name)) continue;
-        context.WalkPath(Under(folder, name.c_str()), kAll, true, TFileFilter());
+        // The folder's name is the site's: once emptied, it goes too.
+        const std::wstring site = Under(folder, name.c_str());
+        if (context.WalkPath(site, kAll, true, TFileFilter()) && !context.Previewing() &&
+            !context.Stop().WalksEnded())
+            RemoveEmptyFolders(site);
     }
 }
 

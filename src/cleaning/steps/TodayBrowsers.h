@@ -90,7 +90,8 @@ private:
     // False when a database answered that it is held: the browser runs.
     bool Databases(TStepContext& context);
     void Files(TStepContext& context);
-    void SiteFolders(TStepContext& context, const std::wstring& folder, bool firefox);
+    void SiteFolders(TStepContext& context, const std::wstring& profile, const wchar_t* relative,
+                     bool firefox);
 
     browsers::TProfile profile_;
     std::wstring root_;  // the browser's folder

@@ -335,6 +335,35 @@ TEST_F(TodayBrowsersTest, ARunRemovesTheItemsFilesAndNothingElse) {
         EXPECT_FALSE(JournalLinesWith(step).empty()) << step;
 }
 
+// A site's folder is named after the site: once emptied it goes too, and
+// the kept site's stays. A browser's folder that is a link to elsewhere is
+// not followed, whether a cache, a store of sites or one site's folder.
+TEST_F(TodayBrowsersTest, ASitesFolderGoesWholeAndNoLinkIsFollowed) {
+    EveryItem();
+    test::WriteAll(dir / "ailleurs\\document.txt", "à garder");
+    test::WriteAll(dir / "ailleurs\\https+++autre.fr\\photo.txt", "à garder aussi");
+    const std::string elsewhere = dir / "ailleurs";
+    const std::string p1 = std::string(kChrome) + "\\Profile 1";
+    const std::string links[] = {
+        std::string(kFirefoxLocal) + "\\thumbnails",
+        std::string(kFirefox) + "\\storage\\temporary",
+        std::string(kChrome) + "\\Default\\IndexedDB\\https_www.autre.com_0.indexeddb.leveldb",
+        p1 + "\\GPUCache\\sous-dossier",
+    };
+    for (const std::string& l : links) ASSERT_TRUE(test::MakeUnixLink(dir / l, elsewhere)) << l;
+    run.RunCleaning();
+    EXPECT_EQ(test::ReadAll(dir / "ailleurs\\document.txt"), "à garder");
+    EXPECT_EQ(test::ReadAll(dir / "ailleurs\\https+++autre.fr\\photo.txt"), "à garder aussi");
+    for (const char* gone : {"\\storage\\default\\https+++www.example.com"})
+        EXPECT_FALSE(test::Exists(dir / (std::string(kFirefox) + gone))) << gone;
+    for (const char* profile : {"\\Default", "\\Profile 1"})
+        EXPECT_FALSE(test::Exists(dir / (std::string(kChrome) + profile +
+                                         "\\IndexedDB\\https_www.example.com_0.indexeddb.leveldb")))
+            << profile;
+    EXPECT_TRUE(test::Exists(dir / (std::string(kFirefox) + "\\storage\\default\\https+++www.kept.org\\idb")));
+    EXPECT_TRUE(test::Exists(dir / (p1 + "\\IndexedDB\\https_www.kept.org_0.indexeddb.leveldb")));
+}
+
 // A profile at a full path of Firefox's index is cleaned where it is.
 TEST_F(TodayBrowsersTest, AFirefoxProfileAtAFullPath) {
     EveryItem();
