@@ -624,6 +624,15 @@ TDbReport CleanChromiumHistoryExtras(const std::wstring& file, const TDbMode& mo
     });
 }
 
+TDbReport CleanChromiumPageRecord(const std::wstring& ukmDb, const TDbMode& mode) {
+    return RunPlan(ukmDb, mode, [&](SqliteDb& db, TSqlPlan& plan, TDbCounts&) {
+        TSchema s(db);
+        // The measures first, then the addresses that they point at.
+        EmptyTables(s, plan, {"metrics", "urls"});
+        return s.Result();
+    });
+}
+
 TDbReport CleanChromiumCookies(const std::wstring& cookies, const TKeptSites& kept, const TDbMode& mode) {
     return RunPlan(cookies, mode, [&](SqliteDb& db, TSqlPlan& plan, TDbCounts& counts) {
         return PlanCookies(db, plan, counts, kept, "cookies", "host_key");

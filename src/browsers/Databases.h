@@ -97,6 +97,10 @@ TDbReport CleanChromiumHistory(const std::wstring& history, const std::vector<st
 TDbReport CleanChromiumFavicons(const std::wstring& favicons, const std::vector<std::string>& bookmarked,
                                 const TDbMode& mode);
 TDbReport CleanChromiumHistoryExtras(const std::wstring& file, const TDbMode& mode);
+// The Chromium family's record of the pages visited, kept for its own
+// measures beside the profiles ("segmentation_platform\\ukm_db" in its root,
+// for every profile at once): its addresses and the measures taken on them.
+TDbReport CleanChromiumPageRecord(const std::wstring& ukmDb, const TDbMode& mode);
 // Chromium Cookies (in "Network" or at the profile's root): the cookies of
 // the sites not kept.
 TDbReport CleanChromiumCookies(const std::wstring& cookies, const TKeptSites& kept,

@@ -1000,6 +1000,27 @@ INSERT INTO password_notes(parent_id, key, value, date_created) VALUES (2, 'note
               std::vector<std::string>());
 }
 
+// The record of pages that the Chromium family keeps beside its profiles:
+// its addresses and their measures go, its own counters stay.
+TEST(BrowserDatabases, ChromiumPageRecordLosesItsAddresses) {
+    test::TempDir dir("mesures");
+    const std::string ukm = dir / "ukm_db";
+    Make(ukm, R"(PRAGMA journal_mode=WAL;
+CREATE TABLE metrics(id INTEGER PRIMARY KEY NOT NULL,event_timestamp INTEGER NOT NULL,ukm_source_id INTEGER NOT NULL,url_id INTEGER NOT NULL,event_id INTEGER NOT NULL,event_hash TEXT NOT NULL,metric_hash TEXT NOT NULL,metric_value INTEGER NOT NULL);
+CREATE TABLE urls(url_id INTEGER PRIMARY KEY NOT NULL,url TEXT NOT NULL,last_timestamp INTEGER NOT NULL,counter INTEGER,title TEXT,profile_id TEXT);
+CREATE TABLE uma_metrics(id INTEGER PRIMARY KEY NOT NULL,event_timestamp INTEGER NOT NULL,profile_id INTEGER NOT NULL,type INTEGER NOT NULL,metric_hash TEXT NOT NULL,metric_value INTEGER NOT NULL);
+INSERT INTO urls VALUES (1, 'https://gone.example/page', 1, 1, 'gone title', 'Default');
+INSERT INTO metrics VALUES (1, 1, 7, 1, 1, 'e', 'm', 3);
+INSERT INTO uma_metrics VALUES (1, 1, 0, 1, 'uma', 5);
+)");
+    const TDbReport r = CleanChromiumPageRecord(win::Widen(ukm), Clean());
+    ASSERT_TRUE(r.Result.Ok()) << r.Result.Message;
+    EXPECT_EQ(test::QueryOne(ukm, "SELECT count(*) FROM urls"), "0");
+    EXPECT_EQ(test::QueryOne(ukm, "SELECT count(*) FROM metrics"), "0");
+    EXPECT_EQ(test::QueryOne(ukm, "SELECT count(*) FROM uma_metrics"), "1");
+    EXPECT_EQ(FilesHolding(Snapshot(dir.Path()), kGone, {"ukm_db"}), std::vector<std::string>());
+}
+
 // Compacting rewrites the database without its free pages, after the
 // commit; the rows kept are all there.
 TEST(BrowserDatabases, CompactingShrinksTheFile) {

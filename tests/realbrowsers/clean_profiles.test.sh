@@ -194,9 +194,8 @@ check_profile() {  # KIND SOURCE INDEX FOLDER CACHE
     [ "$got" = 0 ] || fail "$what: $got visits left"
   fi
   # No address visited and not bookmarked, nor its title, anywhere in the
-  # profile or its cache. Chromium also keeps addresses in a database of its
-  # own outside the profiles (User Data\segmentation_platform\ukm_db): told,
-  # not failed, as no item of a profile covers it.
+  # profile or its cache, nor in what the Chromium family keeps beside its
+  # profiles (User Data\segmentation_platform\ukm_db records the pages too).
   bookmarked=$(m "$source" "$index" bookmarks | cut -f2)
   while IFS= read -r url; do
     grep -qxF "$url" <<<"$bookmarked" && continue
@@ -209,7 +208,7 @@ check_profile() {  # KIND SOURCE INDEX FOLDER CACHE
     done
     if [ "$kind" != firefox ]; then
       got=$(rb_holders "$url" "$(dirname "$folder")" | grep -vF "$folder/" || true)
-      [ -z "$got" ] || echo "NOTE: $what: \"$url\" is still in the browser's own folder:" \
+      [ -z "$got" ] || fail "$what: \"$url\" is still in the browser's own folder:" \
         "$(sed "s#^$(dirname "$folder")/##" <<<"$got" | tr '\n' ' ')"
     fi
   done < <(m "$source" "$index" visited)

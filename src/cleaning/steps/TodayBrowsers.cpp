@@ -243,6 +243,15 @@ bool TBrowserProfileStep::Databases(TStepContext& context) {
             cleaned = true;
             Add(counts, r.Counts);
         }
+        // The pages that the browser records for all its profiles, beside
+        // them, go with its first profile's history.
+        if (item == TItem::History && engine == TEngine::Chromium && scope_.RootCaches && !root_.empty() &&
+            !win::SamePath(root_, profile_.Folder)) {
+            const browsers::TDbReport r =
+                browsers::CleanChromiumPageRecord(Under(root_, L"segmentation_platform\\ukm_db"), mode);
+            if (r.Result.Kind == win::TSqliteKind::Busy) return false;
+            if (!r.Missing && !r.Result.Ok()) context.Note(win::Widen(LeftWhy(r)));
+        }
     }
     if (!cleaned) return true;
     const std::string text = DatabaseCountsText(label_, counts, choice_);
