@@ -340,8 +340,9 @@ namespace {
 // What concerns every browser, said once.
 class TBrowserNotesStep : public TStep {
 public:
-    explicit TBrowserNotesStep(std::shared_ptr<const TBrowserPlaces> places, bool sites)
-        : places_(std::move(places)), sites_(sites) {}
+    TBrowserNotesStep(std::shared_ptr<const TBrowserPlaces> places, bool sites,
+                      std::vector<std::string> indexNotes)
+        : places_(std::move(places)), sites_(sites), indexNotes_(std::move(indexNotes)) {}
     std::string Name() const override { return kStepBrowsers; }
     void Preview(TStepContext& context) override { Run(context); }
     void Clean(TStepContext& context) override { Run(context); }
@@ -350,6 +351,9 @@ private:
     void Run(TStepContext& context) {
         const TBrowserPlaces& p = *places_;
         if (!p.ChoicesError.empty()) context.Note(win::Widen(p.ChoicesError));
+        // A browser's list of profiles that could not be read: its profiles
+        // were looked for in its folders instead.
+        for (const std::string& note : indexNotes_) context.Note(win::Widen(note));
         if (!sites_) return;
         if (!p.KeptRead) {
             context.Note(win::Widen(p.KeptError + "\xA0: aucun cookie et aucune donnée de site "
@@ -366,6 +370,7 @@ private:
     }
     std::shared_ptr<const TBrowserPlaces> places_;
     bool sites_;
+    std::vector<std::string> indexNotes_;
 };
 
 }  // namespace
@@ -374,10 +379,12 @@ void AddBrowserSteps(TStepList& steps, const std::shared_ptr<const TBrowserPlace
     if (!places) return;
     TStepList made;
     bool sites = false;
+    std::vector<std::string> indexNotes;
     for (const browsers::TBrowserFound& b : browsers::FindBrowsers(places->Roots)) {
         const browsers::TBrowserChoice choice = places->Choices.For(b.Kind->Section);
         if (!choice.Active) continue;
         sites = sites || choice[TItem::Cookies] || choice[TItem::SiteData];
+        if (!b.IndexNote.empty() && !b.Profiles.empty()) indexNotes.push_back(b.IndexNote);
         bool first = true;
         for (const browsers::TProfile& p : b.Profiles) {
             TBrowserProfileStep::TScope scope;
@@ -388,9 +395,9 @@ void AddBrowserSteps(TStepList& steps, const std::shared_ptr<const TBrowserPlace
         }
     }
     if (made.empty()) return;
-    if (!places->ChoicesError.empty() ||
+    if (!places->ChoicesError.empty() || !indexNotes.empty() ||
         (sites && (!places->KeptRead || !places->Kept.NotUnderstood().empty())))
-        steps.push_back(std::make_unique<TBrowserNotesStep>(places, sites));
+        steps.push_back(std::make_unique<TBrowserNotesStep>(places, sites, std::move(indexNotes)));
     for (std::unique_ptr<TStep>& s : made) steps.push_back(std::move(s));
 }
 

@@ -364,6 +364,18 @@ TEST_F(TodayBrowsersTest, ASitesFolderGoesWholeAndNoLinkIsFollowed) {
     EXPECT_TRUE(test::Exists(dir / (p1 + "\\IndexedDB\\https_www.kept.org_0.indexeddb.leveldb")));
 }
 
+// A damaged list of profiles is told in the journal, once, and the profiles
+// found in the folders are cleaned all the same.
+TEST_F(TodayBrowsersTest, ADamagedListOfProfilesIsToldAndTheFoldersServe) {
+    EveryItem();
+    test::WriteAll(dir / (std::string(kChrome) + "\\Local State"), "{\"profile\": {\"info_cache\": ");
+    run.RunCleaning();
+    EXPECT_EQ(JournalLinesWith("n'a pas pu servir").size(), 1u);
+    for (const char* profile : {"User Data\\Default", "User Data\\Profile 1"})
+        EXPECT_EQ(ItemsAsked(profile), kDatabaseItems) << profile;
+    EXPECT_FALSE(test::Exists(dir / (std::string(kChrome) + "\\Profile 1\\Current Session")));
+}
+
 // A profile at a full path of Firefox's index is cleaned where it is.
 TEST_F(TodayBrowsersTest, AFirefoxProfileAtAFullPath) {
     EveryItem();
