@@ -1,5 +1,6 @@
 #include "win/Sqlite.h"
 
+#include "support/SqliteFiles.h"
 #include "support/TestSupport.h"
 #include "win/Files.h"
 
@@ -22,54 +23,12 @@ using win::TSqliteResult;
 // Makes a database with SQLite itself (creation allowed, unlike the program's
 // own opening) and runs `sql` in it. `setup` may register what the schema
 // needs before the SQL runs.
-void MakeDb(const std::string& path, const std::string& sql,
-            void (*setup)(sqlite3*) = nullptr) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                              "win32-longpath"),
-              SQLITE_OK);
-    if (setup) setup(db);
-    char* error = nullptr;
-    const int code = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string text = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close_v2(db);
-    ASSERT_EQ(code, SQLITE_OK) << text;
+void MakeDb(const std::string& path, const std::string& sql, test::TDbSetup setup = nullptr) {
+    ASSERT_EQ(test::MakeDb(path, sql, false, setup), "");
 }
 
-// One value of a query made with SQLite itself, on a connection of its own.
-std::string QueryOne(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    std::string value = "(error)";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, "win32-longpath") == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-            const int code = sqlite3_step(st);
-            if (code == SQLITE_ROW) {
-                const unsigned char* t = sqlite3_column_text(st, 0);
-                value = t ? reinterpret_cast<const char*>(t) : "(null)";
-            } else if (code == SQLITE_DONE) {
-                value = "(none)";
-            }
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close_v2(db);
-    return value;
-}
-
-// The file's bytes, read beside the connections that hold it open.
-std::string FileBytes(const std::string& path) {
-    win::UniqueFile f(::CreateFileA(path.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr));
-    if (!f) return std::string();
-    std::string out;
-    char buf[65536];
-    DWORD n = 0;
-    while (::ReadFile(f.get(), buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
-    return out;
-}
+using test::FileBytes;
+using test::QueryOne;
 
 std::set<std::string> Entries(const std::string& folder) {
     std::set<std::string> names;
