@@ -181,13 +181,7 @@ void TFormBrowsers::Layout() {
     top += NoteSites.Height() + kGap;
     ButtonAnnuler.SetBounds(kClientWidth - kMargin - kButtonWidth, top, kButtonWidth, kButtonHeight);
     ButtonOK.SetBounds(ButtonAnnuler.Left() - kGap - kButtonWidth, top, kButtonWidth, kButtonHeight);
-    // The window around that client area.
-    RECT r = {0, 0, kClientWidth, top + kButtonHeight + kMargin};
-    ::AdjustWindowRectEx(&r, static_cast<DWORD>(::GetWindowLongA(Handle(), GWL_STYLE)), FALSE,
-                         static_cast<DWORD>(::GetWindowLongA(Handle(), GWL_EXSTYLE)));
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    SetBounds(win::CenteredStart(win::ScreenWidth(), w), win::CenteredStart(win::ScreenHeight(), h),
-              w, h);
+    SetClientSizeCentered(kClientWidth, top + kButtonHeight + kMargin);
 }
 
 void TFormBrowsers::ShowBrowsers() {

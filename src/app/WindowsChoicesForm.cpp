@@ -118,13 +118,7 @@ void TFormWindowsChoices::Layout() {
                             kButtonHeight);
     ButtonValider.SetBounds(ButtonAnnuler.Left() - kGap - kButtonWidth, top, kButtonWidth,
                             kButtonHeight);
-    // The window around that client area.
-    RECT r = {0, 0, kClientWidth, top + kButtonHeight + kMargin};
-    ::AdjustWindowRectEx(&r, static_cast<DWORD>(::GetWindowLongA(Handle(), GWL_STYLE)), FALSE,
-                         static_cast<DWORD>(::GetWindowLongA(Handle(), GWL_EXSTYLE)));
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    SetBounds(win::CenteredStart(win::ScreenWidth(), w), win::CenteredStart(win::ScreenHeight(), h),
-              w, h);
+    SetClientSizeCentered(kClientWidth, top + kButtonHeight + kMargin);
 }
 
 void TFormWindowsChoices::ShowChoices() {

@@ -94,6 +94,14 @@ void TForm::CenterOnScreen() {
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
 }
 
+void TForm::SetClientSizeCentered(int width, int height) {
+    RECT r = {0, 0, width, height};
+    ::AdjustWindowRectEx(&r, static_cast<DWORD>(::GetWindowLongA(Handle(), GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(::GetWindowLongA(Handle(), GWL_EXSTYLE)));
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    SetBounds(CenteredStart(ScreenWidth(), w), CenteredStart(ScreenHeight(), h), w, h);
+}
+
 bool TForm::SetRegion(UniqueRegion region) {
     return SetWindowRegion(Handle(), std::move(region), true);
 }

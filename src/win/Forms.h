@@ -77,6 +77,10 @@ public:
 
     // Left and top that centre the window on the primary screen.
     void CenterOnScreen();
+    // Sizes the window so that its client area is width x height (its frame
+    // and title bar around it, as its styles draw them), centred on the
+    // primary screen.
+    void SetClientSizeCentered(int width, int height);
     // Shapes the window with the region (the system owns it from then on).
     bool SetRegion(UniqueRegion region);
 
