@@ -296,6 +296,7 @@ void TBrowserProfileStep::Files(TStepContext& context) {
         } else {
             walkOwn({"Current Session", "Last Session", "Current Tabs", "Last Tabs"});
             walkAll(folder, L"Sessions");
+            walkAll(folder, L"Sessions_Encrypted");
         }
     }
     // Without the list of kept sites, no site's data goes.
@@ -313,6 +314,9 @@ void TBrowserProfileStep::Files(TStepContext& context) {
     }
     // The Chromium family's saved passwords are rows of "Login Data".
     if (choice_[TItem::Passwords] && gecko) walkOwn({"logins.json", "logins-backup.json"});
+    // The older versions of the Chromium family keep the links visited in a
+    // file of their own (the later ones in History).
+    if (choice_[TItem::History] && !gecko) walkOwn({"Visited Links"});
 }
 
 void TBrowserProfileStep::SiteFolders(TStepContext& context, const std::wstring& profile,

@@ -94,6 +94,8 @@ std::vector<std::pair<std::string, bool>> ChromeProfileFiles(const std::string& 
         {p + "\\DawnWebGPUCache\\data_1", true},
         {p + "\\Sessions\\Session_13300000000000000", true},
         {p + "\\Sessions\\Tabs_13300000000000000", true},
+        {p + "\\Sessions_Encrypted\\Session_13300000000000001", true},
+        {p + "\\Visited Links", true},
         {p + "\\Current Session", true},
         {p + "\\Last Tabs", true},
         {p + "\\Local Storage\\leveldb\\000003.log", true},
@@ -551,12 +553,14 @@ TEST_F(TodayBrowsersTest, ABrowserLeftAloneAndTheDefaults) {
     for (const auto& [file, removed] : AllFiles()) {
         const bool cache = file.find("Cache") != std::string::npos &&
                            file.find("Service Worker") == std::string::npos;
+        // The older Chromium's file of links visited goes with the history.
+        const bool history = file.find("Visited Links") != std::string::npos;
         const bool firefox = file.find("Firefox") != std::string::npos;
-        EXPECT_EQ(after.count(file) == 0, removed && cache && !firefox) << file;
+        EXPECT_EQ(after.count(file) == 0, removed && (cache || history) && !firefox) << file;
     }
     EXPECT_TRUE(ItemsAsked("abcd.default-release").empty());
     EXPECT_EQ(ItemsAsked("User Data\\Default"), std::vector<TItem>{TItem::History});
-    EXPECT_EQ(before.size() - after.size(), 12u);
+    EXPECT_EQ(before.size() - after.size(), 14u);
 }
 
 // "Nettoyer la sélection": a profile's line of numbers cleans that
