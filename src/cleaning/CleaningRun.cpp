@@ -451,6 +451,11 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
     // The files of a browser that runs now stay, whatever the preview saw.
     const std::vector<std::pair<std::wstring, std::string>> browsersInUse =
         FBrowsers ? BrowserFoldersInUse(*FBrowsers) : std::vector<std::pair<std::wstring, std::string>>();
+    // A site's folder emptied by the selection goes too: its name is the
+    // site's.
+    const std::vector<TSiteStore> siteStores =
+        FBrowsers ? BrowserSiteStores(*FBrowsers) : std::vector<TSiteStore>();
+    std::vector<std::wstring> sitesTouched;
     unsigned long lastPump = ::GetTickCount();
     for (const TPreviewLine& line : list.Lines) {
         if (FStop.WalksEnded()) break;
@@ -507,6 +512,9 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
             }
             FStepWalked = true;
             RemoveFound(path, now.dwFileAttributes, size);
+            if (const std::wstring site = SiteFolderOf(path, siteStores); !site.empty())
+                if (std::find(sitesTouched.begin(), sitesTouched.end(), site) == sitesTouched.end())
+                    sitesTouched.push_back(site);
             break;
         }
         case TPreviewKind::Folder: {
@@ -532,6 +540,7 @@ void TCleaningRun::CleanSelection(const TPreviewList& list) {
         }
     }
     EndStep();
+    for (const std::wstring& site : sitesTouched) RemoveEmptyFolders(site);
     ShowCounters();
     journal.End(FileCount, FolderCount, TotalSize,
                 static_cast<double>(::GetTickCount64() - start) / 1000.0);

@@ -127,9 +127,7 @@ bool PlainFolderUnder(const std::wstring& base, const wchar_t* relative) {
     return true;
 }
 
-// Removes the folder and the folders under it that are left empty, never
-// entering a link; a folder that still holds anything stays.
-void RemoveEmptyFolders(const std::wstring& folder, int depth = 0) {
+void RemoveEmptyFoldersUnder(const std::wstring& folder, int depth) {
     if (depth > 64) return;
     WIN32_FIND_DATAW data;
     const std::wstring pattern = Under(folder, L"*");
@@ -142,7 +140,7 @@ void RemoveEmptyFolders(const std::wstring& folder, int depth = 0) {
                 continue;
             const size_t len = wcslen(data.cFileName);
             if (!win::IsJoinableName(data.cFileName, len)) continue;
-            RemoveEmptyFolders(Under(folder, data.cFileName), depth + 1);
+            RemoveEmptyFoldersUnder(Under(folder, data.cFileName), depth + 1);
         } while (::FindNextFileW(find, &data));
         ::FindClose(find);
     }
@@ -169,6 +167,10 @@ std::vector<std::wstring> Subfolders(const std::wstring& folder) {
     ::FindClose(find);
     return names;
 }
+
+// Where a profile keeps a folder per site.
+const std::vector<const wchar_t*> kGeckoSiteStores = {L"storage\\default", L"storage\\temporary"};
+const std::vector<const wchar_t*> kChromiumSiteStores = {L"IndexedDB"};
 
 // The caches of a profile, under its cache folder.
 const wchar_t* const kGeckoCaches[] = {L"cache2", L"startupCache", L"thumbnails", L"shader-cache",
@@ -302,12 +304,11 @@ void TBrowserProfileStep::Files(TStepContext& context) {
     // Without the list of kept sites, no site's data goes.
     if (choice_[TItem::SiteData] && places_->KeptRead) {
         if (gecko) {
-            SiteFolders(context, folder, L"storage\\default", true);
-            SiteFolders(context, folder, L"storage\\temporary", true);
+            for (const wchar_t* store : kGeckoSiteStores) SiteFolders(context, folder, store, true);
         } else {
             walkAll(folder, L"Local Storage");
             walkAll(folder, L"Session Storage");
-            SiteFolders(context, folder, L"IndexedDB", false);
+            for (const wchar_t* store : kChromiumSiteStores) SiteFolders(context, folder, store, false);
             walkAll(folder, L"Service Worker\\CacheStorage");
             walkAll(folder, L"Service Worker\\ScriptCache");
         }
@@ -378,6 +379,41 @@ private:
 };
 
 }  // namespace
+
+void RemoveEmptyFolders(const std::wstring& folder) {
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return;
+    RemoveEmptyFoldersUnder(folder, 0);
+}
+
+std::vector<TSiteStore> BrowserSiteStores(const TBrowserPlaces& places) {
+    std::vector<TSiteStore> stores;
+    for (const browsers::TBrowserFound& b : browsers::FindBrowsers(places.Roots))
+        for (const browsers::TProfile& p : b.Profiles) {
+            const bool gecko = IsGecko(p);
+            for (const wchar_t* relative : gecko ? kGeckoSiteStores : kChromiumSiteStores)
+                if (PlainFolderUnder(p.Folder, relative))
+                    stores.push_back({Under(p.Folder, relative), gecko});
+        }
+    return stores;
+}
+
+std::wstring SiteFolderOf(const std::wstring& path, const std::vector<TSiteStore>& stores) {
+    const std::wstring bare = win::BarePath(path);
+    for (const TSiteStore& store : stores) {
+        const std::wstring base = win::BarePath(store.Folder);
+        if (!win::IsAtOrUnder(bare, base) || bare.size() <= base.size() + 1) continue;
+        const size_t start = base.size() + 1, end = bare.find(L'\\', start);
+        if (end == std::wstring::npos) return std::wstring();  // a file of the store itself
+        const std::wstring name = bare.substr(start, end - start);
+        const std::string host =
+            store.Firefox ? browsers::FirefoxStorageHost(name) : browsers::ChromiumIndexedDbHost(name);
+        return host.empty() ? std::wstring() : Under(store.Folder, name.c_str());
+    }
+    return std::wstring();
+}
 
 void AddBrowserSteps(TStepList& steps, const std::shared_ptr<const TBrowserPlaces>& places) {
     if (!places) return;

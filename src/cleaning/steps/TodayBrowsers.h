@@ -113,3 +113,19 @@ std::unique_ptr<TStep> MakeBrowserDatabasesStep(const std::wstring& folder,
 // The folders of the profiles whose browser is running now, with the
 // browser's label: a selection leaves every file in them.
 std::vector<std::pair<std::wstring, std::string>> BrowserFoldersInUse(const TBrowserPlaces& places);
+
+// A folder where a profile keeps one folder per site (storage\\default,
+// IndexedDB...), each named after its site.
+struct TSiteStore {
+    std::wstring Folder;
+    bool Firefox = false;  // Firefox's names, or the Chromium family's
+};
+// Those of the profiles found.
+std::vector<TSiteStore> BrowserSiteStores(const TBrowserPlaces& places);
+// The folder of one site's data that holds `path`, under one of those
+// stores; empty when it lies in none, or not in a web site's folder.
+std::wstring SiteFolderOf(const std::wstring& path, const std::vector<TSiteStore>& stores);
+// Removes the folder and the folders under it that are left empty, never
+// entering a link (nor the folder itself when it is one); a folder that
+// still holds anything stays.
+void RemoveEmptyFolders(const std::wstring& folder);

@@ -563,6 +563,35 @@ TEST_F(TodayBrowsersTest, ABrowserLeftAloneAndTheDefaults) {
     EXPECT_EQ(before.size() - after.size(), 14u);
 }
 
+// A selection that empties a site's folder takes the folder too (its name
+// is the site's); a site's folder that keeps a file unticked stays.
+TEST_F(TodayBrowsersTest, ASelectionTakesTheSiteFoldersItEmpties) {
+    EveryItem();
+    const std::string ff = std::string(kFirefox) + "\\storage\\default\\https+++www.example.com";
+    test::WriteAll(dir / (ff + "\\idb\\autre.sqlite"), "données");
+    const std::string site = "\\IndexedDB\\https_www.example.com_0.indexeddb.leveldb";
+    const std::string one = std::string(kChrome) + "\\Default" + site;
+    const std::string two = std::string(kChrome) + "\\Profile 1" + site;
+    test::WriteAll(dir / (two + "\\000009.log"), "données");
+    TPreviewList list;
+    run.RunPreview(list);
+    for (TPreviewLine& l : list.Lines) {
+        const std::string text = win::Narrow(l.Text);
+        // Every file of Firefox's and Default's site; one of Travail's.
+        l.Checked = l.Kind == TPreviewKind::File &&
+                    (text.find(ff) != std::string::npos || text.find(one) != std::string::npos ||
+                     text.find(two + "\\000005.log") != std::string::npos);
+    }
+    run.CleanSelection(list);
+    EXPECT_FALSE(test::Exists(dir / ff));
+    EXPECT_FALSE(test::Exists(dir / one));
+    EXPECT_FALSE(test::Exists(dir / (two + "\\000005.log")));
+    EXPECT_EQ(test::ReadAll(dir / (two + "\\000009.log")), "données");
+    // The stores themselves stay.
+    EXPECT_TRUE(test::Exists(dir / (std::string(kFirefox) + "\\storage\\default")));
+    EXPECT_TRUE(test::Exists(dir / (std::string(kChrome) + "\\Default\\IndexedDB")));
+}
+
 // "Nettoyer la sélection": a profile's line of numbers cleans that
 // profile's databases and nothing else; unticked files stay; a file ticked
 // in a browser that has started since stays, and the run says so.
