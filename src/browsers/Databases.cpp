@@ -189,6 +189,11 @@ TDbReport RunPlan(const std::wstring& file, const TDbMode& mode, const TPlanner&
     SqliteDb db = SqliteDb::Open(file, r, mode.BusyMs,
                                  mode.Preview ? win::TSqliteAccess::ReadOnly : win::TSqliteAccess::ReadWrite);
     if (!r.Ok()) return report;
+    // A history of some size is read and rewritten whole by the cleaning
+    // and the checks: with SQLite's default cache (2 Mo) its pages are read
+    // again and again, which costs dearly under Wine (a third of the time
+    // on 100,000 visits). Pages are taken only as they are needed.
+    db.Exec("PRAGMA cache_size=-16384");
     r = QuickCheck(db);
     if (!r.Ok()) return report;
 
