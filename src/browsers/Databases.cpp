@@ -186,6 +186,10 @@ TDbReport RunPlan(const std::wstring& file, const TDbMode& mode, const TPlanner&
         return report;
     }
     TSqliteResult& r = report.Result;
+    if (mode.Kept && mode.Kept(file)) {
+        r = Refusal(TSqliteKind::Refused, "gardée par la liste des fichiers à garder");
+        return report;
+    }
     SqliteDb db = SqliteDb::Open(file, r, mode.BusyMs,
                                  mode.Preview ? win::TSqliteAccess::ReadOnly : win::TSqliteAccess::ReadWrite);
     if (!r.Ok()) return report;

@@ -22,6 +22,7 @@
 #include "win/Sqlite.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ struct TDbMode {
     bool Preview = false;  // count only, change nothing
     bool Compact = false;  // VACUUM after the commit
     int BusyMs = win::SqliteDb::kDefaultBusyMs;
+    // Whether the user keeps that database file (his keep-list names it or
+    // a folder above it): it is then not even opened, and its report says
+    // so (Refused).
+    std::function<bool(const std::wstring& file)> Kept;
 };
 
 // Firefox places.sqlite: every visit, and the places that no bookmark or

@@ -1000,6 +1000,20 @@ INSERT INTO password_notes(parent_id, key, value, date_created) VALUES (2, 'note
               std::vector<std::string>());
 }
 
+// A database that the user keeps is not even opened.
+TEST(BrowserDatabases, AKeptDatabaseIsNotOpened) {
+    test::TempDir dir("gardee");
+    MakeFirefoxProfile(dir.Path(), 2);
+    const auto before = Snapshot(dir.Path());
+    TDbMode mode = Clean();
+    mode.Kept = [](const std::wstring& file) { return file.find(L"places.sqlite") != std::wstring::npos; };
+    const std::vector<TDbReport> reports =
+        CleanProfileDatabases(TEngine::Gecko, win::Widen(dir.Path()), TItem::History, TKeptSites(), mode);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports[0].Result.Kind, win::TSqliteKind::Refused);
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
 // The record of pages that the Chromium family keeps beside its profiles:
 // its addresses and their measures go, its own counters stay.
 TEST(BrowserDatabases, ChromiumPageRecordLosesItsAddresses) {

@@ -1,5 +1,7 @@
 #include "cleaning/steps/TodayBrowsers.h"
 
+#include "cleaning/KeepList.h"
+
 #include "browsers/Lock.h"
 #include "cleaning/Journal.h"
 #include "win/Files.h"
@@ -226,6 +228,12 @@ bool TBrowserProfileStep::Databases(TStepContext& context) {
     browsers::TDbMode mode;
     mode.Preview = context.Previewing();
     mode.Compact = choice_[TItem::Compact];
+    // A database that the user keeps is left as it is, as a kept file is.
+    const TKeepList& keepList = context.KeepList();
+    mode.Kept = [&keepList](const std::wstring& file) {
+        const size_t cut = file.find_last_of(L'\\');
+        return keepList.KeepsFile(file, std::wstring_view(file).substr(cut == std::wstring::npos ? 0 : cut + 1));
+    };
     const TEngine engine = browsers::EngineOf(*profile_.Kind);
     TDbCounts counts;
     bool cleaned = false;

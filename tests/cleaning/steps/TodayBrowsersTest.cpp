@@ -129,6 +129,7 @@ struct TDbCall {
     bool Preview;
     bool Compact;
     bool KeepsKeptOrg;  // the list of kept sites handed over keeps kept.org
+    bool KeepsPlaces;   // the user keeps the profile's places.sqlite
 };
 
 struct TodayBrowsersTest : ::testing::Test {
@@ -155,7 +156,8 @@ struct TodayBrowsersTest : ::testing::Test {
         run.CleanBrowserDatabases = [this](TEngine engine, const std::wstring& profile, TItem item,
                                            const browsers::TKeptSites& kept, const browsers::TDbMode& mode) {
             calls.push_back({engine, profile, item, mode.Preview, mode.Compact,
-                             kept.KeepsCookieHost("www.kept.org")});
+                             kept.KeepsCookieHost("www.kept.org"),
+                             mode.Kept && mode.Kept(profile + L"\\places.sqlite")});
             std::vector<TDbReport> reports;
             for (const auto& [end, r] : answers)
                 if (win::Narrow(profile).size() >= end.size() &&
@@ -376,6 +378,24 @@ TEST_F(TodayBrowsersTest, ADamagedListOfProfilesIsToldAndTheFoldersServe) {
     for (const char* profile : {"User Data\\Default", "User Data\\Profile 1"})
         EXPECT_EQ(ItemsAsked(profile), kDatabaseItems) << profile;
     EXPECT_FALSE(test::Exists(dir / (std::string(kChrome) + "\\Profile 1\\Current Session")));
+}
+
+// A profile folder on the user's keep-list is left whole: its files stay,
+// and its databases are handed over as kept, which leaves them unopened.
+TEST_F(TodayBrowsersTest, AProfileOnTheKeepListIsLeftWhole) {
+    EveryItem();
+    test::WriteAll(dir / "garder.txt", dir / (std::string(kFirefox) + "\r\n"));
+    run.KeepListPath = dir / "garder.txt";
+    const auto before = Browsers();
+    run.RunCleaning();
+    const auto after = Browsers();
+    for (const auto& [file, bytes] : before)
+        if (file.find("Firefox\\Profiles") != std::string::npos && file.find("roaming") == 0) {
+            EXPECT_EQ(after.count(file), 1u) << file;
+        }
+    ASSERT_FALSE(calls.empty());
+    for (const TDbCall& c : calls)
+        EXPECT_EQ(c.KeepsPlaces, c.Engine == TEngine::Gecko) << win::Narrow(c.Profile);
 }
 
 // A profile at a full path of Firefox's index is cleaned where it is.
