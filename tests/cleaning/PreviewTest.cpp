@@ -128,8 +128,11 @@ TEST(Preview, RemovesNothingAndListsWhatTheRunThatFollowsRemoves) {
         EXPECT_LE(std::count_if(list.Lines.begin(), list.Lines.end(),
                                 [t](const TPreviewLine& l) { return l.Trace == t; }),
                   1);
-        for (const TPreviewLine& l : list.Lines)
-            if (l.Trace == t) EXPECT_NE(l.Size, 0);
+        for (const TPreviewLine& l : list.Lines) {
+            if (l.Trace == t) {
+                EXPECT_NE(l.Size, 0);
+            }
+        }
     }
     // Steps in the run's order.
     EXPECT_EQ(list.Steps.front(), kFolderStepTexts[0]);

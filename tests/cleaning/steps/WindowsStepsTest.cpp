@@ -437,9 +437,10 @@ TEST_F(WindowsStepsTest, TheRecycleBinStepFollowsWhatTheShellAnswers) {
         EXPECT_EQ(empties, c.empties);
         const auto corbeille = JournalLinesWith(dir / "balayo.log", "\tCorbeille\t");
         ASSERT_EQ(corbeille.size(), c.journal ? 1u : 0u);
-        if (c.journal)
+        if (c.journal) {
             EXPECT_NE(corbeille[0].find(win::NarrowUtf8(win::Widen(c.journal))), std::string::npos)
                 << corbeille[0];
+        }
     }
 }
 
