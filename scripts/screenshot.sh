@@ -14,8 +14,9 @@
 # Every window as a user meets it, with each shipped skin, at 96 and at 120
 # pixels per inch (DIR/96, DIR/120): N-main, N-options, N-advanced, N-help and
 # N-step-NN (the main window during a cleaning run, on each of its steps) for
-# skin N, failed (the main window when a picture of its skin is missing), and
-# preview (the preview window after a preview of the helper's folders).
+# skin N, failed (the main window when a picture of its skin is missing),
+# preview (the preview window after a preview of the helper's folders), and
+# windows and browsers (the windows of Windows' traces and of the browsers).
 # The windows are the program's own, made by a helper program
 # (tests/app/tools/window_shots.cpp) on a throwaway copy of the skins; its
 # run cleans only folders that it makes. The 120 ppi pictures come from a

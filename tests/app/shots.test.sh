@@ -19,7 +19,7 @@ source "$BALAYO_SOURCE/scripts/wine-env.sh"
   "$(winepath -w "$BALAYO_BUILD" 2>/dev/null)" "$BALAYO_SCRATCH" | tr -d '\r' | grep '^window_shots' || true
 
 skins=$(grep -c '^Titre=' "$BALAYO_BUILD/skin/skin.ini")
-expected=("failed.png" "preview.png")
+expected=("failed.png" "preview.png" "windows.png" "browsers.png")
 for n in $(seq 0 $((skins - 1))); do
   for w in main options advanced help; do expected+=("$n-$w.png"); done
   # The first text, five folder steps, the one sweep of every pattern and

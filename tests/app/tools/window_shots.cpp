@@ -9,12 +9,14 @@
 // N-step-NN.png for each step text of a cleaning run, caught while the run is
 // on it; then failed.png, the main window when a picture of its skin is
 // missing; preview.png, the preview window after a preview of the run's
-// folders. Each picture is the window's rectangle cut from the screen by
+// folders; windows.png and browsers.png, the windows of Windows' traces and
+// of the browsers (a Firefox and a Chrome made here). Each picture is the window's rectangle cut from the screen by
 // ImageMagick's "import", which Wine starts as a Linux program.
 //
 // The run cleans only folders made here for it: its trace steps (registry,
 // the system's stores) are left out, and its pattern sweep walks a folder of
 // its own.
+#include "app/BrowsersForm.h"
 #include "app/HelpForm.h"
 #include "app/MainForm.h"
 #include "app/PreviewWindow.h"
@@ -51,6 +53,9 @@ bool Exists(const std::string& path) {
 }
 
 void WriteFile(const std::string& path, const std::string& text) {
+    // Its folders first, each made when missing.
+    for (size_t cut = path.find('\\', 3); cut != std::string::npos; cut = path.find('\\', cut + 1))
+        ::CreateDirectoryA(path.substr(0, cut).c_str(), nullptr);
     HANDLE f = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) return;
@@ -260,6 +265,34 @@ int main(int argc, char** argv) {
         if (formApercu.RowCount() > 5) formApercu.ToggleRows({5});
         shooter.Shoot(formApercu.Handle(), "preview");
         formApercu.ButtonFermerClick();
+
+        // The windows of Windows' traces and of the browsers, the latter
+        // with a Firefox and a Chrome of two profiles in folders made here.
+        TFormWindowsChoices formTraces(WindowsChoicesLinks(main));
+        app.CreateForm(formTraces);
+        formTraces.ShowChoices();
+        ::SetForegroundWindow(formTraces.Handle());
+        shooter.Shoot(formTraces.Handle(), "windows");
+        formTraces.Hide();
+
+        const std::string roaming = program + "navigateurs\\roaming", local = program + "navigateurs\\local";
+        WriteFile(roaming + "\\Mozilla\\Firefox\\profiles.ini",
+                  "[Profile0]\r\nName=default-release\r\nIsRelative=1\r\nPath=Profiles/ab12.default-release\r\n");
+        WriteFile(roaming + "\\Mozilla\\Firefox\\Profiles\\ab12.default-release\\prefs.js", "");
+        WriteFile(local + "\\Google\\Chrome\\User Data\\Local State",
+                  R"({"profile":{"info_cache":{"Default":{"name":"Personne 1"},"Profile 1":{"name":"Travail"}}}})");
+        for (const char* p : {"Default", "Profile 1"})
+            WriteFile(local + "\\Google\\Chrome\\User Data\\" + p + "\\Preferences", "{}");
+        WriteFile(program + "sites-gardes.txt", "# Les sites dont les cookies restent\r\nbanque.example\r\nintranet:8080\r\n");
+        TFormBrowsers formBrowsers(BrowsersLinks(main));
+        formBrowsers.Roots = [roaming, local] {
+            return browsers::TBrowserRoots{win::Widen(roaming), win::Widen(local)};
+        };
+        app.CreateForm(formBrowsers);
+        formBrowsers.ShowBrowsers();
+        ::SetForegroundWindow(formBrowsers.Handle());
+        shooter.Shoot(formBrowsers.Handle(), "browsers");
+        formBrowsers.Hide();
     }
 
     // A skin whose picture is missing: the main window, cut short in its
