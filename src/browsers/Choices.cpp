@@ -18,17 +18,8 @@ constexpr const char* kActiveKey = "Actif";
 // A byte order mark that an editor may put before the first section.
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
-std::string Trimmed(const std::string& s) {
-    const size_t first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::string();
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-bool SameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           ::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
-                            b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
-}
+using win::SameProfileName;
+using win::TrimmedProfileText;
 
 // Finds the first section of the name; `value` gets its first key of the
 // name when `key` is given. Returns whether the section (and the key) is
@@ -40,22 +31,23 @@ bool Lookup(const std::string& text, const std::string& section, const std::stri
     while (start < text.size()) {
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
-        const std::string line = Trimmed(text.substr(start, end - start));
+        const std::string line = TrimmedProfileText(text.substr(start, end - start));
         start = end + 1;
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
             if (inSection) return false;  // only the first section of a name counts
             const size_t close = line.find(']');
-            inSection = SameName(Trimmed(line.substr(1, close == std::string::npos ? std::string::npos
-                                                                                    : close - 1)),
-                                 Trimmed(section));
+            const std::string name =
+                line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+            inSection = SameProfileName(TrimmedProfileText(name), TrimmedProfileText(section));
             if (inSection && !key) return true;
             continue;
         }
         if (!inSection) continue;
         const size_t eq = line.find('=');
-        if (eq == std::string::npos || !SameName(Trimmed(line.substr(0, eq)), *key)) continue;
-        *value = Trimmed(line.substr(eq + 1));
+        if (eq == std::string::npos || !SameProfileName(TrimmedProfileText(line.substr(0, eq)), *key))
+            continue;
+        *value = TrimmedProfileText(line.substr(eq + 1));
         return true;
     }
     return false;

@@ -10,19 +10,22 @@
 
 namespace win {
 
-namespace {
-
-std::string Trimmed(const std::string& s) {
+std::string TrimmedProfileText(const std::string& s) {
     const size_t first = s.find_first_not_of(" \t");
     if (first == std::string::npos) return std::string();
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-bool SameName(const std::string& a, const std::string& b) {
+bool SameProfileName(const std::string& a, const std::string& b) {
     return a.size() == b.size() &&
            ::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
                             b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
 }
+
+namespace {
+
+std::string Trimmed(const std::string& s) { return TrimmedProfileText(s); }
+bool SameName(const std::string& a, const std::string& b) { return SameProfileName(a, b); }
 
 // One line of the file, without its end, and its end ("\r\n", "\n" or none).
 struct TLine {
@@ -101,6 +104,11 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
 
 std::string WithProfileValue(const std::string& text, const std::string& section,
                              const std::string& key, const std::string& value) {
+    // A UTF-8 byte order mark that an editor put first is no part of the
+    // first section's name: it stays where it is.
+    static const std::string kBom = "\xEF\xBB\xBF";
+    if (text.compare(0, kBom.size(), kBom) == 0)
+        return kBom + WithProfileValue(text.substr(kBom.size()), section, key, value);
     std::vector<TLine> lines = SplitLines(text);
     // The line end that the file uses, for the lines added.
     const std::string eol = !lines.empty() && !lines[0].end.empty() ? lines[0].end : "\r\n";

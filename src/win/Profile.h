@@ -28,6 +28,11 @@ private:
     std::string path_;
 };
 
+// A name or value of a profile file as the system's functions take it:
+// without the blanks and tabs around it; names equal without regard to case.
+std::string TrimmedProfileText(const std::string& s);
+bool SameProfileName(const std::string& a, const std::string& b);
+
 // The text of a profile file with `key` of `section` set to `value`, as the
 // system's profile functions would set it: the first section and the first
 // key of that name (without regard to case or surrounding blanks) take it;

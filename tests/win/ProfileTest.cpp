@@ -35,6 +35,9 @@ TEST(Profile, OneValueSetAsTheSystemWouldSetItAndTheRestKept) {
         // A missing section at the end, in the file's own line ends.
         {"[0]\nTitre=Bleu", "[0]\nTitre=Bleu\n[Skin]\nDefaut=1\n"},
         {"[0]\r\nDefaut=7\r\n", "[0]\r\nDefaut=7\r\n[Skin]\r\nDefaut=1\r\n"},
+        // An editor's byte order mark before the first section stays before
+        // it, and the section is still found there.
+        {"\xEF\xBB\xBF[Skin]\r\nDefaut=0\r\n", "\xEF\xBB\xBF[Skin]\r\nDefaut=1\r\n"},
     };
     test::TempDir dir("profile");
     const std::string path = dir / "skin.ini";

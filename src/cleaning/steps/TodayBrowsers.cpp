@@ -232,7 +232,8 @@ bool TBrowserProfileStep::Databases(TStepContext& context) {
     const TKeepList& keepList = context.KeepList();
     mode.Kept = [&keepList](const std::wstring& file) {
         const size_t cut = file.find_last_of(L'\\');
-        return keepList.KeepsFile(file, std::wstring_view(file).substr(cut == std::wstring::npos ? 0 : cut + 1));
+        const size_t name = cut == std::wstring::npos ? 0 : cut + 1;
+        return keepList.KeepsFile(file, std::wstring_view(file).substr(name));
     };
     const TEngine engine = browsers::EngineOf(*profile_.Kind);
     TDbCounts counts;
