@@ -433,18 +433,7 @@ std::string Counts(const TDbCounts& c) {
            Num(c.FormEntries) + ", mots de passe " + Num(c.Passwords) + ", pages gardées " + Num(c.KeptPages);
 }
 
-const char* KindName(TSqliteKind kind) {
-    switch (kind) {
-    case TSqliteKind::Ok: return "Ok";
-    case TSqliteKind::CantOpen: return "CantOpen";
-    case TSqliteKind::Busy: return "Busy";
-    case TSqliteKind::Damaged: return "Damaged";
-    case TSqliteKind::Unsupported: return "Unsupported";
-    case TSqliteKind::Refused: return "Refused";
-    case TSqliteKind::Other: return "Other";
-    }
-    return "?";
-}
+const char* KindName(TSqliteKind kind) { return test::SqliteKindName(kind); }
 
 std::string Name(const TDbReport& r) { return win::Narrow(r.File); }
 

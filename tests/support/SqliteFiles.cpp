@@ -76,4 +76,17 @@ std::map<std::string, std::string> FolderBytes(const std::string& folder) {
     return files;
 }
 
+const char* SqliteKindName(win::TSqliteKind kind) {
+    switch (kind) {
+    case win::TSqliteKind::Ok: return "Ok";
+    case win::TSqliteKind::CantOpen: return "CantOpen";
+    case win::TSqliteKind::Busy: return "Busy";
+    case win::TSqliteKind::Damaged: return "Damaged";
+    case win::TSqliteKind::Unsupported: return "Unsupported";
+    case win::TSqliteKind::Refused: return "Refused";
+    case win::TSqliteKind::Other: return "Other";
+    }
+    return "?";
+}
+
 }  // namespace test

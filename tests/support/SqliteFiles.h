@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "win/Sqlite.h"
+
 struct sqlite3;
 
 namespace test {
@@ -33,5 +35,8 @@ std::string FileBytes(const std::string& path);
 
 // Every file of the folder (not below it) with its bytes.
 std::map<std::string, std::string> FolderBytes(const std::string& folder);
+
+// The kind's name, for the failure messages of the tests.
+const char* SqliteKindName(win::TSqliteKind kind);
 
 }  // namespace test

@@ -59,18 +59,7 @@ int64_t Count(SqliteDb& db, const char* table) {
     return st.Int(0);
 }
 
-const char* KindName(TSqliteKind kind) {
-    switch (kind) {
-    case TSqliteKind::Ok: return "Ok";
-    case TSqliteKind::CantOpen: return "CantOpen";
-    case TSqliteKind::Busy: return "Busy";
-    case TSqliteKind::Damaged: return "Damaged";
-    case TSqliteKind::Unsupported: return "Unsupported";
-    case TSqliteKind::Refused: return "Refused";
-    case TSqliteKind::Other: return "Other";
-    }
-    return "?";
-}
+const char* KindName(TSqliteKind kind) { return test::SqliteKindName(kind); }
 
 }  // namespace
 

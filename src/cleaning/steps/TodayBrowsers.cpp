@@ -129,26 +129,6 @@ bool PlainFolderUnder(const std::wstring& base, const wchar_t* relative) {
     return true;
 }
 
-void RemoveEmptyFoldersUnder(const std::wstring& folder, int depth) {
-    if (depth > 64) return;
-    WIN32_FIND_DATAW data;
-    const std::wstring pattern = Under(folder, L"*");
-    HANDLE find = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                     nullptr, 0);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-                (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                continue;
-            const size_t len = wcslen(data.cFileName);
-            if (!win::IsJoinableName(data.cFileName, len)) continue;
-            RemoveEmptyFoldersUnder(Under(folder, data.cFileName), depth + 1);
-        } while (::FindNextFileW(find, &data));
-        ::FindClose(find);
-    }
-    ::RemoveDirectoryW(folder.c_str());
-}
-
 // The subfolders of a folder, by name: no link, nothing hidden or of the
 // system (which a walk would not enter either).
 std::vector<std::wstring> Subfolders(const std::wstring& folder) {
@@ -168,6 +148,16 @@ std::vector<std::wstring> Subfolders(const std::wstring& folder) {
     } while (::FindNextFileW(find, &data));
     ::FindClose(find);
     return names;
+}
+
+// Removes the folders under the folder that are left empty, then the
+// folder when it is; a folder hidden or of the system is not entered, and
+// what holds it stays.
+void RemoveEmptyFoldersUnder(const std::wstring& folder, int depth) {
+    if (depth > 64) return;
+    for (const std::wstring& name : Subfolders(folder))
+        RemoveEmptyFoldersUnder(Under(folder, name.c_str()), depth + 1);
+    ::RemoveDirectoryW(folder.c_str());
 }
 
 // Where a profile keeps a folder per site.
